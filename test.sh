@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the release build, the same suite
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzzer.
+# Without a display the tests run on a virtual one (Xvfb).
+set -euo pipefail
+cd "$(dirname "$0")"
+mkdir -p build
+jobs=$(nproc)
+
+export SDL_AUDIODRIVER=dummy
+export MESA_SHADER_CACHE_DISABLE=true
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+tools/setup.sh build/release
+tools/setup.sh build/asan -DQM_SANITIZE=ON -DQM_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+tools/setup.sh build/fuzz -DQM_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+run_suites() {
+  status=0
+  echo "== release"
+  ctest --test-dir build/release -j "$jobs" --output-on-failure || status=1
+  echo "== sanitizers"
+  ctest --test-dir build/asan -j "$jobs" --output-on-failure || status=1
+  echo "== fuzzers"
+  ctest --test-dir build/fuzz -j "$jobs" --output-on-failure || status=1
+  return $status
+}
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  run_suites
+else
+  export -f run_suites
+  export jobs
+  xvfb-run -a -s "-screen 0 1280x720x24" bash -c run_suites
+fi

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Shared by run.sh and test.sh: installs the Debian packages the build needs (only those
+# missing), then configures and builds one tree. Usage: tools/setup.sh BUILD_DIR [cmake args...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake g++ pkg-config libsdl2-dev libepoxy-dev libfaudio-dev libtinygltf-dev
+  nlohmann-json3-dev libstb-dev libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri
+  libegl-mesa0 libglx-mesa0 fonts-dejavu-core clang)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+
+dir=$1; shift
+jobs=$(nproc)
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+cmake --build "$dir" -j "$jobs"
