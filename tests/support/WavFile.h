@@ -1,0 +1,48 @@
+// Test helpers for sound: WAV files written from sample values, a scratch folder, and the
+// raw float stereo that SDL's disk audio driver writes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qmtest {
+
+struct WavSpec {
+    uint16_t formatTag = 1;  // 1 PCM, 3 IEEE float
+    uint16_t channels = 1;
+    uint32_t sampleRate = 22050;
+    uint16_t bitsPerSample = 16;
+};
+
+// Interleaved samples in -1..1, written in the spec's format as a canonical RIFF WAVE file.
+std::vector<uint8_t> MakeWav(const WavSpec& spec, const std::vector<float>& samples);
+// A sine of the given frequency and amplitude, the same on every channel.
+std::vector<float> Tone(int frames, int channels, float frequency, uint32_t sampleRate, float amplitude);
+void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
+
+// A fresh folder under the system temp folder, removed when the object goes.
+class TempDir {
+public:
+    explicit TempDir(const std::string& tag);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Root mean square of each channel of interleaved float stereo.
+struct StereoLevel {
+    double left = 0;
+    double right = 0;
+    size_t frames = 0;
+};
+StereoLevel MeasureStereoF32(const std::vector<uint8_t>& raw);
+
+}  // namespace qmtest
