@@ -1,0 +1,95 @@
+// Start-up, the capped frame loop and shut-down.
+#include "Application.h"
+
+#include "GameManager.h"
+#include "Scene.h"
+
+namespace {
+
+// Texts in code page 932, as the platform's ANSI calls read them.
+const char kTitle[] = "Quellmark\x81\x79Ver.1.02\x81\x7A";                                      // Quellmark【Ver.1.02】
+const char kWindowFailed[] = "\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94\x73";  // ウィンドウ作成に失敗
+const char kErrorCaption[] = "\x83\x47\x83\x89\x81\x5B";                                         // エラー
+
+}  // namespace
+
+Application& Application::GetInstance()
+{
+    static Application instance;
+    return instance;
+}
+
+Application::~Application()
+{
+    m_window.Release();
+}
+
+bool Application::Init(int width, int height)
+{
+    if (!m_window.Create(width, height, kTitle, "Window"))
+    {
+        MessageBoxA(nullptr, kWindowFailed, kErrorCaption, MB_OK);
+        return false;
+    }
+    return true;
+}
+
+void Application::Execute()
+{
+    if (!Init(1280, 720))
+    {
+        // Whatever was made is cleaned up by the singletons' exit-time destruction.
+        return;
+    }
+    RunFrameLoop(nullptr);
+    Shutdown();
+}
+
+void Application::RunFrameLoop(Scene* (*makeFirstScene)())
+{
+    DWORD lastSample = timeGetTime();
+    DWORD frames = 0;
+    if (makeFirstScene != nullptr)
+    {
+        GameManager::GetInstance().m_sceneManager.ChangeScene(makeFirstScene());
+    }
+    // The only seeding of rand: every random choice of the game draws from it.
+    srand(timeGetTime());
+    DWORD frameStart = timeGetTime();
+
+    while (!m_quitRequested)
+    {
+        m_window.ProcessMessage();
+        if (m_window.m_hWnd == nullptr)
+        {
+            break;
+        }
+
+        GameManager::GetInstance().m_sceneManager.Update();
+
+        // Sleep away what is left of the budget; all differences are unsigned, so the clock may wrap.
+        const DWORD now = timeGetTime();
+        const DWORD budget = static_cast<DWORD>(1000 / m_fpsLimit);
+        const DWORD elapsed = now - frameStart;
+        if (elapsed < budget)
+        {
+            Sleep(budget - elapsed);
+        }
+
+        ++frames;
+        const DWORD sampleSpan = frameStart - lastSample;
+        if (sampleSpan >= 500)
+        {
+            m_measuredFps = static_cast<int>(frames * 1000u / sampleSpan);
+            lastSample = frameStart;
+            frames = 0;
+        }
+        frameStart = timeGetTime();
+    }
+}
+
+void Application::Shutdown()
+{
+    GameManager::GetInstance().m_sceneManager.Release();
+    m_window.Release();
+}
