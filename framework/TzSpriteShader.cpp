@@ -1,0 +1,207 @@
+// The sprite shader: 2D passes that save and restore depth, rasterizer and sampler 0.
+#include "TzSpriteShader.h"
+
+#include <exception>
+
+#include "TzDirect3D.h"
+#include "TzTexture.h"
+
+using namespace DirectX;
+using namespace DirectX::SimpleMath;
+
+extern const char g_glslSpriteVS[];
+extern const char g_glslSpritePS[];
+
+namespace {
+
+const D3D11_GLSL_INPUT kInputs[] = {{"POSITION", 0, 0}, {"TEXCOORD", 0, 1}};
+const D3D11_GLSL_BLOCK kVSBlocks[] = {{"cbSprite", 0}, {"cbProjection", 1}};
+const D3D11_GLSL_BLOCK kPSBlocks[] = {{"cbSprite", 0}};
+const D3D11_GLSL_TEXTURE kPSTextures[] = {{"g_inputTex", 0, 0}};
+
+const D3D11_INPUT_ELEMENT_DESC kSpriteLayout[] = {
+    {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+    {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
+};
+
+template <class T>
+void SafeRelease(T*& p)
+{
+    if (p) {
+        p->Release();
+        p = nullptr;
+    }
+}
+
+}  // namespace
+
+TzSpriteShader::~TzSpriteShader()
+{
+    Release();
+}
+
+bool TzSpriteShader::Init()
+{
+    Release();
+    TzDirect3D& d3d = TzDirect3D::GetInstance();
+    ID3D11Device* device = d3d.GetDevice();
+    if (!device)
+        return false;
+    const std::vector<BYTE> vs = D3D11MakeGLSLBytecode(D3D11_GLSL_VERTEX_SHADER, g_glslSpriteVS, kInputs, 2, kVSBlocks, 2, nullptr, 0);
+    const std::vector<BYTE> ps = D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, g_glslSpritePS, nullptr, 0, kPSBlocks, 1, kPSTextures, 1);
+    if (FAILED(device->CreateVertexShader(vs.data(), vs.size(), nullptr, &m_pVS)) ||
+        FAILED(device->CreateInputLayout(kSpriteLayout, 2, vs.data(), vs.size(), &m_pInputLayout)) ||
+        FAILED(device->CreatePixelShader(ps.data(), ps.size(), nullptr, &m_pPS))) {
+        Release();
+        return false;
+    }
+    m_cbSprite.Create();
+    m_cbProjection.Create();
+
+    m_smpPoint = d3d.CreateSamplerState(0, 0, 0, false);
+    m_smpLinear = d3d.CreateSamplerState(1, 0, 0, false);
+    m_dsZDisable = d3d.CreateDepthStencilState(false, false);
+    m_rsCullNone = d3d.CreateRasterizerState(D3D11_CULL_NONE, D3D11_FILL_SOLID, true, false);
+
+    // The kit reports failures as exceptions; a batch that cannot be made stays null (nothing
+    // draws with it).
+    try {
+        m_pSpriteBatch = new SpriteBatch(d3d.m_pDeviceContext);
+    } catch (const std::exception&) {
+        m_pSpriteBatch = nullptr;
+    }
+    return true;
+}
+
+void TzSpriteShader::Begin(bool linearFilter, bool disableZBuffer)
+{
+    if (m_isBegin)
+        return;
+    ID3D11DeviceContext* context = TzDirect3D::GetInstance().m_pDeviceContext;
+    if (!context)
+        return;
+    m_isBegin = true;
+
+    // Only the size counts: 2D (0, 0) is the viewport's centre, y up.
+    UINT count = 1;
+    D3D11_VIEWPORT viewport = {};
+    context->RSGetViewports(&count, &viewport);
+    const float w = viewport.Width;
+    const float h = viewport.Height;
+    m_mProj2D = Matrix(2.0f / w, 0.0f, 0.0f, 0.0f,
+                       0.0f, 2.0f / h, 0.0f, 0.0f,
+                       0.0f, 0.0f, 1.0f, 0.0f,
+                       0.0f, 0.0f, 0.0f, 1.0f);
+    m_cbProjection.m_work.g_mProj = m_mProj2D;
+    m_cbProjection.m_isDirty = true;
+    m_cbProjection.Write();
+
+    context->OMGetDepthStencilState(&m_savedDepthState, &m_savedStencilRef);
+    context->RSGetState(&m_savedRasterizerState);
+    context->PSGetSamplers(0, 1, &m_savedSampler);
+
+    if (disableZBuffer)
+        context->OMSetDepthStencilState(m_dsZDisable, 0);
+    ID3D11SamplerState* sampler = linearFilter ? m_smpLinear : m_smpPoint;
+    context->PSSetSamplers(0, 1, &sampler);
+    context->RSSetState(m_rsCullNone);
+
+    context->VSSetShader(m_pVS, nullptr, 0);
+    context->PSSetShader(m_pPS, nullptr, 0);
+    context->IASetInputLayout(m_pInputLayout);
+
+    ID3D11Buffer* sprite = m_cbSprite.m_buffer.m_pBuffer;
+    context->VSSetConstantBuffers(0, 1, &sprite);
+    context->PSSetConstantBuffers(0, 1, &sprite);
+    ID3D11Buffer* projection = m_cbProjection.m_buffer.m_pBuffer;
+    context->VSSetConstantBuffers(1, 1, &projection);
+    context->PSSetConstantBuffers(1, 1, &projection);
+}
+
+void TzSpriteShader::DrawTex(const TzTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h,
+                             const Rectangle* srcRect, const XMFLOAT4* color, const Vector2& pivot)
+{
+    if (!texture)
+        return;
+    TzDirect3D& d3d = TzDirect3D::GetInstance();
+    ID3D11DeviceContext* context = d3d.m_pDeviceContext;
+    if (!context)
+        return;
+
+    const bool wasOpen = m_isBegin;
+    if (!wasOpen)
+        Begin(false, true);
+
+    ID3D11ShaderResourceView* view = texture->m_srv;
+    context->PSSetShaderResources(0, 1, &view);
+
+    if (color) {
+        m_cbSprite.m_work.g_color = Vector4(*color);
+        m_cbSprite.m_isDirty = true;
+    }
+    m_cbSprite.Write();
+
+    float uLeft = 0.0f, vTop = 0.0f, uRight = 1.0f, vBottom = 1.0f;
+    if (srcRect) {
+        const float wt = static_cast<float>(texture->m_desc.Width);
+        const float ht = static_cast<float>(texture->m_desc.Height);
+        uLeft = static_cast<float>(srcRect->x) / wt;
+        uRight = static_cast<float>(srcRect->x + srcRect->width) / wt;
+        vTop = static_cast<float>(srcRect->y) / ht;
+        vBottom = static_cast<float>(srcRect->y + srcRect->height) / ht;
+    }
+
+    const float x0 = static_cast<float>(x) - static_cast<float>(w) * pivot.x;
+    const float x1 = static_cast<float>(x + w) - static_cast<float>(w) * pivot.x;
+    const float y0 = static_cast<float>(y) - static_cast<float>(h) * pivot.y;
+    const float y1 = static_cast<float>(y + h) - static_cast<float>(h) * pivot.y;
+
+    // The lower edge takes the bottom row of the source, so images stand upright with y up.
+    const Vertex vertices[4] = {
+        {XMFLOAT3(x0, y0, 0.0f), XMFLOAT2(uLeft, vBottom)},
+        {XMFLOAT3(x0, y1, 0.0f), XMFLOAT2(uLeft, vTop)},
+        {XMFLOAT3(x1, y0, 0.0f), XMFLOAT2(uRight, vBottom)},
+        {XMFLOAT3(x1, y1, 0.0f), XMFLOAT2(uRight, vTop)},
+    };
+    d3d.DrawVertices(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP, 4, vertices, sizeof(Vertex));
+
+    ID3D11ShaderResourceView* none = nullptr;
+    context->PSSetShaderResources(0, 1, &none);
+
+    if (!wasOpen)
+        End();
+}
+
+void TzSpriteShader::End()
+{
+    if (!m_isBegin)
+        return;
+    m_isBegin = false;
+    ID3D11DeviceContext* context = TzDirect3D::GetInstance().m_pDeviceContext;
+    if (context) {
+        context->OMSetDepthStencilState(m_savedDepthState, m_savedStencilRef);
+        context->RSSetState(m_savedRasterizerState);
+        context->PSSetSamplers(0, 1, &m_savedSampler);
+    }
+    SafeRelease(m_savedDepthState);
+    SafeRelease(m_savedRasterizerState);
+    SafeRelease(m_savedSampler);
+}
+
+void TzSpriteShader::Release()
+{
+    SafeRelease(m_pVS);
+    SafeRelease(m_pPS);
+    SafeRelease(m_pInputLayout);
+    m_cbSprite.Release();
+    m_cbProjection.Release();
+    SafeRelease(m_dsZDisable);
+    SafeRelease(m_rsCullNone);
+    SafeRelease(m_smpPoint);
+    SafeRelease(m_smpLinear);
+    SafeRelease(m_savedDepthState);
+    SafeRelease(m_savedRasterizerState);
+    SafeRelease(m_savedSampler);
+    delete m_pSpriteBatch;
+    m_pSpriteBatch = nullptr;
+}

@@ -1,0 +1,33 @@
+#version 330 core
+// Effect shader, vertex stage: hand-built vertices into clip space, colour passed through.
+
+layout(std140, row_major) uniform cbPerObject {   // b0
+    mat4 g_mW;
+    vec2 g_UVOffset;
+    vec2 g_UVTiling;
+    float g_AlphaTestThreshold;
+};
+
+layout(std140, row_major) uniform cbCamera {   // b7
+    mat4 g_mV;
+    mat4 g_mP;
+    vec3 g_CamPos;
+    int g_DistanceFogEnable;
+    vec3 g_DistanceFogColor;
+    float g_DistanceFogDensity;
+};
+
+layout(location = 0) in vec4 POSITION0;   // w = 1 from the input assembler
+layout(location = 1) in vec2 TEXCOORD0;
+layout(location = 3) in vec4 COLOR0;
+
+out vec2 vUV;
+out vec4 vColor;
+
+void main()
+{
+    vec4 world = POSITION0 * g_mW;
+    gl_Position = world * g_mV * g_mP;
+    vUV = TEXCOORD0 * g_UVTiling + g_UVOffset;
+    vColor = COLOR0;
+}
