@@ -2,11 +2,11 @@
 # Installs what is missing, builds the game and its Data/, and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
-mkdir -p build
-tools/setup.sh build/release -DQM_BENCH=OFF
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Quellmark needs a display to show its window: no X11 or Wayland display is set (DISPLAY)." >&2
   exit 1
 fi
+mkdir -p build
+tools/setup.sh build/release -DQM_BENCH=OFF
 cd build/release
 exec ./Quellmark

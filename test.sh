@@ -11,7 +11,7 @@ export SDL_AUDIODRIVER=dummy
 export MESA_SHADER_CACHE_DISABLE=true
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-tools/setup.sh build/release
+tools/setup.sh build/release -DQM_BENCH=ON
 tools/setup.sh build/asan -DQM_SANITIZE=ON -DQM_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 tools/setup.sh build/fuzz -DQM_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
