@@ -367,7 +367,9 @@ void TranslateKey(const SDL_KeyboardEvent& key, bool isDown)
         return;
     }
     S().keys[vk] = isDown;
-    const bool isAlt = (key.keysym.mod & KMOD_ALT) != 0 || MessageVk(vk) == VK_MENU;
+    // Alt as the layer tracks it: pushed events carry no modifier state.
+    const bool isAlt = (key.keysym.mod & KMOD_ALT) != 0 || IsHeld(VK_LMENU) || IsHeld(VK_RMENU) || IsHeld(VK_MENU) ||
+        MessageVk(vk) == VK_MENU;
     UINT message = isDown ? WM_KEYDOWN : WM_KEYUP;
     if (isAlt)
     {
