@@ -5,21 +5,7 @@
 
 #include "TzAudioManager.h"
 #include "TzSoundInstance.h"
-#include "win32/Win32.h"
-
-namespace {
-
-// Code page 932 to wide text, as the window layer converts it.
-std::wstring ToWide(const std::string& text) {
-    if (text.empty()) return std::wstring();
-    const int n = MultiByteToWideChar(932, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (n <= 0) return std::wstring();
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(932, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    return wide;
-}
-
-}  // namespace
+#include "TzWindow.h"
 
 TzSoundEffect::~TzSoundEffect() {
     m_effect.reset();
@@ -30,7 +16,7 @@ bool TzSoundEffect::Load(const std::string& filename) {
     DirectX::AudioEngine* engine = TzAudioManager::GetInstance().m_engine.get();
     if (engine == nullptr) return false;
     try {
-        const std::wstring wide = ToWide(filename);
+        const std::wstring wide = TzConvertToWide(filename, 932);
         auto effect = std::make_shared<DirectX::SoundEffect>(engine, wide.c_str());
         m_effect = std::move(effect);
         m_filename = filename;

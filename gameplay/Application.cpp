@@ -3,6 +3,7 @@
 
 #include "GameManager.h"
 #include "Scene.h"
+#include "TzAudioManager.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ namespace {
 const char kTitle[] = "Quellmark\x81\x79Ver.1.02\x81\x7A";                                      // Quellmark【Ver.1.02】
 const char kWindowFailed[] = "\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94\x73";  // ウィンドウ作成に失敗
 const char kErrorCaption[] = "\x83\x47\x83\x89\x81\x5B";                                         // エラー
+const char kSoundFailedCaption[] = "\x83\x54\x83\x45\x83\x93\x83\x68\x8F\x89\x8A\xFA\x89\xBB\x8E\xB8\x94\x73";  // サウンド初期化失敗
 
 }  // namespace
 
@@ -29,6 +31,12 @@ bool Application::Init(int width, int height)
     if (!m_window.Create(width, height, kTitle, "Window"))
     {
         MessageBoxA(nullptr, kWindowFailed, kErrorCaption, MB_OK);
+        return false;
+    }
+    // Fails only when no engine can be made at all; without a device the game runs silent.
+    if (!TzAudioManager::GetInstance().Init())
+    {
+        MessageBoxA(m_window.m_hWnd, "", kSoundFailedCaption, MB_ICONERROR);
         return false;
     }
     return true;
@@ -65,6 +73,7 @@ void Application::RunFrameLoop(Scene* (*makeFirstScene)())
             break;
         }
 
+        TzAudioManager::GetInstance().Update();
         GameManager::GetInstance().m_sceneManager.Update();
 
         // Sleep away what is left of the budget; all differences are unsigned, so the clock may wrap.
@@ -91,5 +100,6 @@ void Application::RunFrameLoop(Scene* (*makeFirstScene)())
 void Application::Shutdown()
 {
     GameManager::GetInstance().m_sceneManager.Release();
+    TzAudioManager::GetInstance().Release();
     m_window.Release();
 }

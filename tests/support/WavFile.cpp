@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -98,11 +99,18 @@ StereoLevel MeasureStereoF32(const std::vector<uint8_t>& raw) {
     StereoLevel level;
     level.frames = raw.size() / 8;
     double l = 0, r = 0;
+    float previous = 0;
     for (size_t i = 0; i < level.frames; ++i) {
         float s[2];
         std::memcpy(s, raw.data() + i * 8, 8);
         l += double(s[0]) * s[0];
         r += double(s[1]) * s[1];
+        level.peakLeft = std::max(level.peakLeft, std::fabs(s[0]));
+        level.peakRight = std::max(level.peakRight, std::fabs(s[1]));
+        if (s[0] != 0.0f) {
+            if ((s[0] > 0) != (previous > 0) && previous != 0.0f) ++level.leftZeroCrossings;
+            previous = s[0];
+        }
     }
     if (level.frames > 0) {
         level.left = std::sqrt(l / double(level.frames));

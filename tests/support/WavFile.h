@@ -37,11 +37,14 @@ private:
     std::filesystem::path m_path;
 };
 
-// Root mean square of each channel of interleaved float stereo.
+// Root mean square, peak and sign changes of each channel of interleaved float stereo.
 struct StereoLevel {
     double left = 0;
     double right = 0;
+    float peakLeft = 0;
+    float peakRight = 0;
     size_t frames = 0;
+    size_t leftZeroCrossings = 0;
 };
 StereoLevel MeasureStereoF32(const std::vector<uint8_t>& raw);
 
