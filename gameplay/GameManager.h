@@ -3,6 +3,7 @@
 #pragma once
 
 #include "SceneManager.h"
+#include "TzModelCache.h"
 #include "math/MathKit.h"
 
 class GameManager
@@ -20,6 +21,8 @@ public:
     // Shared by the wire and every screen's click, so one press never counts twice.
     bool m_clickLatch = false;
     SceneManager m_sceneManager;
+    // Owners of every model and texture handed out; destroyed before the scene manager.
+    TzModelCache m_modelCache;
 
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
