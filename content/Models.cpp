@@ -1,0 +1,286 @@
+// The enemy sentinel with its aiming hull, and the first-person parts: both arms, the kicking
+// leg, the katana, the wire and its anchor. All in the game's frame (left-handed, +y up).
+#include <cmath>
+#include <vector>
+
+#include "ContentCommon.h"
+#include "MeshBuilder.h"
+
+namespace content {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// n points on a circle (or ellipse rx, ry) around `centre`, perpendicular to `axis`.
+std::vector<Vec3> Ring(Vec3 centre, Vec3 axis, float rx, float ry, int n, float phase = 0) {
+    axis = Normalize(axis);
+    Vec3 ref = std::fabs(axis.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+    Vec3 u = Normalize(Cross(ref, axis)), v = Cross(axis, u);
+    std::vector<Vec3> r;
+    for (int i = 0; i < n; ++i) {
+        float a = phase + 2 * kPi * float(i) / float(n);
+        r.push_back(centre + u * (std::cos(a) * rx) + v * (std::sin(a) * ry));
+    }
+    return r;
+}
+
+// A limb segment: a tapered tube between two centres, capped.
+void Tube(MeshBuilder& mb, int mat, Vec3 a, Vec3 b, float ra, float rb, int n = 10, bool caps = true) {
+    Vec3 axis = b - a;
+    mb.Loft(mat, Ring(a, axis, ra, ra, n), Ring(b, axis, rb, rb, n), true, caps, caps);
+}
+
+Vec3 RotZ(Vec3 p, float deg) {
+    float a = deg * kPi / 180, c = std::cos(a), s = std::sin(a);
+    return {p.x * c - p.y * s, p.x * s + p.y * c, p.z};
+}
+
+bool Enemy(const std::string& dir) {
+    MeshBuilder mb;
+    int shell = mb.AddMaterial({"Shell", {0.30f, 0.31f, 0.36f, 1}, 0.6f, 0.45f, {0, 0, 0}, ""});
+    int plate = mb.AddMaterial({"Plate", {0.62f, 0.16f, 0.18f, 1}, 0.2f, 0.55f, {0, 0, 0}, ""});
+    int dark = mb.AddMaterial({"Dark", {0.08f, 0.08f, 0.1f, 1}, 0.3f, 0.7f, {0, 0, 0}, ""});
+    int eye = mb.AddMaterial({"Eye", {1.0f, 0.25f, 0.2f, 1}, 0.0f, 0.3f, {1.0f, 0.12f, 0.06f}, ""});
+    int glow = mb.AddMaterial({"Glow", {1.0f, 0.5f, 0.3f, 1}, 0.0f, 0.5f, {1.0f, 0.35f, 0.1f}, ""});
+
+    // Body: a sphere with an armoured band, the eye facing +z.
+    mb.Sphere(shell, {0, 0, 0}, {5.4f, 5.4f, 5.4f}, 2);
+    mb.Loft(plate, Ring({0, 0, -2.2f}, {0, 0, 1}, 5.6f, 5.6f, 16), Ring({0, 0, 2.6f}, {0, 0, 1}, 5.7f, 5.7f, 16), false,
+            false, false);
+    mb.Loft(plate, Ring({0, 0, 2.6f}, {0, 0, 1}, 5.7f, 5.7f, 16), Ring({0, 0, 3.6f}, {0, 0, 1}, 4.6f, 4.6f, 16), false,
+            false, false);
+    mb.Loft(plate, Ring({0, 0, -3.2f}, {0, 0, 1}, 4.6f, 4.6f, 16), Ring({0, 0, -2.2f}, {0, 0, 1}, 5.6f, 5.6f, 16),
+            false, false, false);
+    // Eye socket, lens and iris.
+    mb.Loft(dark, Ring({0, 0, 3.5f}, {0, 0, 1}, 3.3f, 3.3f, 16), Ring({0, 0, 4.6f}, {0, 0, 1}, 2.9f, 2.9f, 16), false,
+            false, true);
+    mb.Sphere(eye, {0, 0, 4.7f}, {2.2f, 2.2f, 1.0f}, 2);
+    mb.Sphere(glow, {0, 0, 5.55f}, {0.8f, 0.8f, 0.35f}, 1);
+    // Four blades, reaching out to the body radius.
+    for (int i = 0; i < 4; ++i) {
+        float a = 45.0f + 90.0f * float(i);
+        std::vector<Vec3> fin = {{4.6f, -0.28f, -1.8f}, {7.9f, -0.28f, -0.6f}, {7.2f, -0.28f, 1.2f}, {4.6f, -0.28f, 1.8f}};
+        for (auto& p : fin) p = RotZ(p, a);
+        mb.Prism(plate, fin, RotZ({0, 0.56f, 0}, a), false);
+        std::vector<Vec3> tip = {{7.0f, -0.32f, -0.5f}, {7.9f, -0.32f, -0.45f}, {7.3f, -0.32f, 0.9f}, {6.8f, -0.32f, 0.8f}};
+        for (auto& p : tip) p = RotZ(p, a);
+        mb.Prism(glow, tip, RotZ({0, 0.64f, 0}, a), false);
+    }
+    // Thruster at the back.
+    mb.Loft(dark, Ring({0, 0, -4.6f}, {0, 0, -1}, 2.4f, 2.4f, 12), Ring({0, 0, -6.4f}, {0, 0, -1}, 1.6f, 1.6f, 12),
+            false, false, false);
+    mb.Sphere(glow, {0, 0, -6.3f}, {1.3f, 1.3f, 0.4f}, 1);
+    if (!mb.Write(dir + "Enemy.gltf")) return false;
+
+    // The aiming hull: a closed sphere of the body radius.
+    MeshBuilder hull;
+    int m = hull.AddMaterial({"Hull", {1, 1, 1, 1}, 0.0f, 1.0f, {0, 0, 0}, ""});
+    hull.Sphere(m, {0, 0, 0}, {8, 8, 8}, 1);
+    return hull.Write(dir + "DummyEnemy.gltf");
+}
+
+struct BodyMats {
+    int suit, glove, armour, glowCyan, dark;
+};
+BodyMats AddBodyMats(MeshBuilder& mb) {
+    BodyMats m;
+    m.suit = mb.AddMaterial({"Suit", {0.16f, 0.19f, 0.27f, 1}, 0.0f, 0.85f, {0, 0, 0}, ""});
+    m.glove = mb.AddMaterial({"Glove", {0.12f, 0.12f, 0.13f, 1}, 0.1f, 0.6f, {0, 0, 0}, ""});
+    m.armour = mb.AddMaterial({"Armour", {0.66f, 0.71f, 0.78f, 1}, 0.35f, 0.45f, {0, 0, 0}, ""});
+    m.glowCyan = mb.AddMaterial({"Glow", {0.4f, 0.9f, 1.0f, 1}, 0.0f, 0.4f, {0.25f, 0.85f, 1.0f}, ""});
+    m.dark = mb.AddMaterial({"Dark", {0.07f, 0.07f, 0.08f, 1}, 0.2f, 0.7f, {0, 0, 0}, ""});
+    return m;
+}
+
+// A fist around an axis along x (the right hand on the katana's grip), centred at c.
+void Fist(MeshBuilder& mb, const BodyMats& m, Vec3 c, float side) {
+    mb.Box(m.glove, {c.x - 0.42f, c.y - 0.34f, c.z - 0.36f}, {c.x + 0.42f, c.y + 0.36f, c.z + 0.3f});
+    // Four finger rolls in front of the grip and a thumb over it.
+    for (int i = 0; i < 4; ++i) {
+        float x = c.x - 0.33f + 0.22f * float(i);
+        mb.Box(m.glove, {x - 0.1f, c.y - 0.36f, c.z + 0.28f}, {x + 0.1f, c.y + 0.12f, c.z + 0.5f});
+    }
+    mb.Box(m.glove, {c.x + side * 0.2f - 0.12f, c.y + 0.3f, c.z - 0.25f}, {c.x + side * 0.2f + 0.12f, c.y + 0.5f, c.z + 0.35f});
+    mb.Box(m.armour, {c.x - 0.38f, c.y + 0.3f, c.z - 0.3f}, {c.x + 0.3f, c.y + 0.44f, c.z + 0.12f});
+}
+
+bool LeftArm(const std::string& dir) {
+    MeshBuilder mb;
+    BodyMats m = AddBodyMats(mb);
+    // The wire launcher's muzzle sits at the origin; the hand grips below it.
+    Vec3 muzzle{0, 0, 0}, back{-0.35f, -0.55f, -2.6f};
+    mb.Loft(m.armour, Ring(muzzle + Vec3{0, 0, -0.15f}, back - muzzle, 0.2f, 0.2f, 8),
+            Ring(back, back - muzzle, 0.3f, 0.3f, 8), false, true, true);
+    mb.Loft(m.glowCyan, Ring({0, 0, -0.15f}, {0, 0, 1}, 0.23f, 0.23f, 8), Ring({0, 0, 0}, {0, 0, 1}, 0.16f, 0.16f, 8),
+            false, false, true);
+    // Strip of light along the launcher.
+    mb.Box(m.glowCyan, {-0.04f, 0.16f, -1.6f}, {0.04f, 0.24f, -0.4f});
+    // Hand: a fist, knuckles forward, under the launcher.
+    Vec3 hand{-0.05f, -0.55f, -0.25f};
+    mb.Box(m.glove, {hand.x - 0.36f, hand.y - 0.42f, hand.z - 0.4f}, {hand.x + 0.36f, hand.y + 0.3f, hand.z + 0.25f});
+    for (int i = 0; i < 4; ++i) {
+        float y = hand.y + 0.2f - 0.19f * float(i);
+        mb.Box(m.glove, {hand.x - 0.3f, y - 0.08f, hand.z + 0.2f}, {hand.x + 0.34f, y + 0.08f, hand.z + 0.4f});
+    }
+    mb.Box(m.glove, {hand.x + 0.3f, hand.y - 0.1f, hand.z - 0.3f}, {hand.x + 0.46f, hand.y + 0.16f, hand.z + 0.2f});
+    // Forearm and upper arm, running back and out of view.
+    Vec3 wrist{-0.1f, -0.6f, -0.55f}, elbow{-0.7f, -1.3f, -3.6f}, shoulder{-1.3f, -2.5f, -6.5f};
+    Tube(mb, m.suit, wrist, elbow, 0.4f, 0.5f);
+    Tube(mb, m.suit, elbow, shoulder, 0.55f, 0.68f);
+    // Gauntlet plate over the forearm.
+    mb.Loft(m.armour, Ring(wrist + Vec3{0, 0.05f, -0.1f}, elbow - wrist, 0.46f, 0.44f, 10, 0.3f),
+            Ring(elbow + Vec3{0, 0.05f, 0.9f}, elbow - wrist, 0.55f, 0.52f, 10, 0.3f), false, true, true);
+    return mb.Write(dir + "LeftArm.gltf");
+}
+
+bool RightArm(const std::string& dir) {
+    MeshBuilder mb;
+    BodyMats m = AddBodyMats(mb);
+    // The katana's grip runs along x through (-0.5, -0.25, 2); the hand closes on it.
+    Fist(mb, m, {0.05f, -0.25f, 2.0f}, -1.0f);
+    Vec3 wrist{0.2f, -0.35f, 1.55f}, elbow{0.75f, -1.3f, -1.4f}, shoulder{1.3f, -2.6f, -4.5f};
+    Tube(mb, m.suit, wrist, elbow, 0.38f, 0.5f);
+    Tube(mb, m.suit, elbow, shoulder, 0.55f, 0.68f);
+    mb.Loft(m.armour, Ring(wrist + Vec3{0, 0.02f, -0.15f}, elbow - wrist, 0.44f, 0.42f, 10, 0.2f),
+            Ring(wrist + (elbow - wrist) * 0.75f, elbow - wrist, 0.54f, 0.52f, 10, 0.2f), false, true, true);
+    // A light strip on the bracer.
+    Vec3 s0 = wrist + (elbow - wrist) * 0.2f, s1 = wrist + (elbow - wrist) * 0.6f;
+    Tube(mb, m.glowCyan, s0 + Vec3{-0.45f, 0.1f, 0}, s1 + Vec3{-0.5f, 0.1f, 0}, 0.06f, 0.06f, 6);
+    return mb.Write(dir + "RightArm.gltf");
+}
+
+bool Katana(const std::string& dir) {
+    MeshBuilder mb;
+    int steel = mb.AddMaterial({"Steel", {0.78f, 0.8f, 0.84f, 1}, 0.9f, 0.4f, {0, 0, 0}, ""});
+    int edge = mb.AddMaterial({"Edge", {0.85f, 0.95f, 1.0f, 1}, 0.6f, 0.3f, {0.12f, 0.5f, 0.62f}, ""});
+    int iron = mb.AddMaterial({"Guard", {0.16f, 0.15f, 0.14f, 1}, 0.7f, 0.5f, {0, 0, 0}, ""});
+    int gold = mb.AddMaterial({"Collar", {0.85f, 0.66f, 0.3f, 1}, 1.0f, 0.35f, {0, 0, 0}, ""});
+    int wrapA = mb.AddMaterial({"Wrap", {0.09f, 0.1f, 0.16f, 1}, 0.0f, 0.9f, {0, 0, 0}, ""});
+    int wrapB = mb.AddMaterial({"WrapBinding", {0.55f, 0.6f, 0.7f, 1}, 0.0f, 0.8f, {0, 0, 0}, ""});
+
+    // Blade along -x from 1 to 15: a flat diamond section, the edge down (-y), a gentle curve
+    // and a point. The trail follows the points (-1, 0, 0) to (-15, 0, 0).
+    auto section = [](float x, float height, float thick, float lift) {
+        float top = lift + height * 0.5f, bottom = lift - height * 0.5f;
+        return std::vector<Vec3>{{x, top, 0},
+                                 {x, lift + height * 0.18f, thick},
+                                 {x, bottom + height * 0.12f, thick * 0.35f},
+                                 {x, bottom, 0},
+                                 {x, bottom + height * 0.12f, -thick * 0.35f},
+                                 {x, lift + height * 0.18f, -thick}};
+    };
+    const int stations = 12;
+    std::vector<std::vector<Vec3>> rings;
+    for (int i = 0; i <= stations; ++i) {
+        float t = float(i) / stations;
+        float x = -1.0f - 13.2f * t;
+        float lift = 0.35f * t * t;  // the curve
+        rings.push_back(section(x, 0.34f - 0.06f * t, 0.05f - 0.012f * t, lift));
+    }
+    for (int i = 0; i < stations; ++i) {
+        const auto& a = rings[i];
+        const auto& b = rings[i + 1];
+        for (int k = 0; k < 6; ++k) {
+            int j = (k + 1) % 6;
+            int mat = (k == 2 || k == 3) ? edge : steel;
+            Vec3 mid = (a[k] + a[j] + b[k] + b[j]) * 0.25f;
+            Vec3 c = (a[0] + a[3]) * 0.5f;
+            mb.FlatQuad(mat, a[k], a[j], b[j], b[k], mid - c);
+        }
+    }
+    // The point: the last section closes to the tip at -15.
+    Vec3 tip{-15.0f, 0.35f + 0.02f, 0};
+    const auto& last = rings.back();
+    for (int k = 0; k < 6; ++k) {
+        int j = (k + 1) % 6;
+        Vec3 c = (last[0] + last[3]) * 0.5f;
+        mb.FlatTriangle((k == 2 || k == 3) ? edge : steel, last[k], last[j], tip,
+                        (last[k] + last[j]) * 0.5f - c + Vec3{-0.3f, 0, 0});
+    }
+    // Closing the blade's root (hidden in the collar).
+    for (int k = 1; k < 5; ++k) mb.FlatTriangle(steel, rings[0][0], rings[0][k], rings[0][k + 1], {1, 0, 0});
+    // Collar, guard, grip and pommel.
+    mb.Box(gold, {-1.15f, -0.2f, -0.085f}, {-0.8f, 0.21f, 0.085f});
+    mb.Prism(iron, Ring({-0.8f, 0, 0}, {1, 0, 0}, 0.55f, 0.48f, 8, kPi / 8), {0.14f, 0, 0}, false);
+    mb.Loft(gold, Ring({-0.8f, 0, 0}, {1, 0, 0}, 0.58f, 0.51f, 8, kPi / 8),
+            Ring({-0.78f, 0, 0}, {1, 0, 0}, 0.58f, 0.51f, 8, kPi / 8), false, false, false);
+    const int wraps = 9;
+    for (int i = 0; i < wraps; ++i) {
+        float x0 = -0.66f + 3.6f * float(i) / wraps, x1 = -0.66f + 3.6f * float(i + 1) / wraps;
+        float r0 = 0.2f - 0.01f * float(i) / wraps, r1 = 0.2f - 0.01f * float(i + 1) / wraps;
+        mb.Loft(i % 2 ? wrapB : wrapA, Ring({x0, 0, 0}, {1, 0, 0}, r0, r0 * 0.8f, 8, kPi / 8),
+                Ring({x1, 0, 0}, {1, 0, 0}, r1, r1 * 0.8f, 8, kPi / 8), false, i == 0, false);
+    }
+    mb.Loft(iron, Ring({2.94f, 0, 0}, {1, 0, 0}, 0.21f, 0.17f, 8, kPi / 8), Ring({3.2f, 0, 0}, {1, 0, 0}, 0.17f, 0.14f, 8, kPi / 8),
+            false, true, true);
+    return mb.Write(dir + "Katana.gltf");
+}
+
+bool Leg(const std::string& dir) {
+    MeshBuilder mb;
+    BodyMats m = AddBodyMats(mb);
+    // Hip at the origin, the leg reaching forward (+z) into a front kick, sole forward.
+    Vec3 hip{0, 0, 0}, knee{0, 0.55f, 3.4f}, ankle{0, 0.75f, 6.1f};
+    Tube(mb, m.suit, hip, knee, 0.95f, 0.72f, 12);
+    Tube(mb, m.suit, knee, ankle, 0.68f, 0.5f, 12);
+    // Knee guard and shin plate.
+    mb.Loft(m.armour, Ring(knee + Vec3{0, 0.12f, -0.5f}, {0, 0.1f, 1}, 0.8f, 0.72f, 10),
+            Ring(knee + Vec3{0, 0.12f, 0.5f}, {0, 0.1f, 1}, 0.78f, 0.7f, 10), false, true, true);
+    mb.Box(m.armour, {-0.42f, 0.95f, 4.0f}, {0.42f, 1.28f, 5.8f});
+    mb.Box(m.glowCyan, {-0.06f, 1.28f, 4.2f}, {0.06f, 1.36f, 5.6f});
+    // Boot: toes up, the sole facing the wall being kicked.
+    mb.Box(m.glove, {-0.58f, 0.05f, 5.8f}, {0.58f, 2.4f, 7.05f});
+    mb.Box(m.dark, {-0.62f, 0.0f, 7.05f}, {0.62f, 2.5f, 7.35f});
+    mb.Box(m.glowCyan, {-0.6f, 1.3f, 6.2f}, {0.6f, 1.42f, 6.9f});
+    return mb.Write(dir + "Leg1.gltf");
+}
+
+bool Anchor(const std::string& dir) {
+    MeshBuilder mb;
+    int steel = mb.AddMaterial({"Steel", {0.82f, 0.85f, 0.9f, 1}, 0.8f, 0.35f, {0, 0, 0}, ""});
+    int glow = mb.AddMaterial({"Glow", {0.4f, 0.9f, 1.0f, 1}, 0.0f, 0.4f, {0.25f, 0.85f, 1.0f}, ""});
+    int dark = mb.AddMaterial({"Dark", {0.1f, 0.11f, 0.13f, 1}, 0.4f, 0.6f, {0, 0, 0}, ""});
+    // Four-sided head, its point at the origin, pointing +z.
+    Vec3 tip{0, 0, 0};
+    float h = 0.34f, zb = -1.0f;
+    Vec3 c[4] = {{-h, -h, zb}, {h, -h, zb}, {h, h, zb}, {-h, h, zb}};
+    for (int i = 0; i < 4; ++i) {
+        Vec3 a = c[i], b = c[(i + 1) % 4];
+        mb.FlatTriangle(i % 2 ? steel : glow, a, b, tip, (a + b) * 0.5f + Vec3{0, 0, 0.4f});
+    }
+    mb.FlatQuad(steel, c[0], c[1], c[2], c[3], {0, 0, -1});
+    // Barbs folded back from the head.
+    for (int i = 0; i < 4; ++i) {
+        float a = kPi / 4 + kPi / 2 * float(i);
+        Vec3 d{std::cos(a), std::sin(a), 0};
+        Vec3 p0 = d * 0.25f + Vec3{0, 0, -0.55f}, p1 = d * 0.62f + Vec3{0, 0, -1.35f}, p2 = d * 0.22f + Vec3{0, 0, -1.05f};
+        Vec3 side = Cross(d, {0, 0, 1}) * 0.07f;
+        mb.Prism(steel, {p0 - side, p1 - side, p2 - side}, side * 2.0f, false);
+    }
+    // Shaft and the ring the wire ties to.
+    mb.Box(dark, {-0.14f, -0.14f, -1.9f}, {0.14f, 0.14f, -1.0f});
+    mb.Box(glow, {-0.16f, -0.16f, -1.6f}, {0.16f, 0.16f, -1.45f});
+    mb.Loft(steel, Ring({0, 0, -2.05f}, {0, 0, 1}, 0.3f, 0.3f, 8), Ring({0, 0, -1.9f}, {0, 0, 1}, 0.3f, 0.3f, 8), false,
+            true, true);
+    return mb.Write(dir + "Anchor.gltf");
+}
+
+bool Wire(const std::string& dir) {
+    MeshBuilder mb;
+    int core = mb.AddMaterial({"Core", {0.5f, 0.95f, 1.0f, 1}, 0.0f, 0.4f, {0.3f, 0.9f, 1.0f}, ""});
+    int strand = mb.AddMaterial({"Strand", {0.7f, 0.74f, 0.8f, 1}, 0.9f, 0.4f, {0, 0, 0}, ""});
+    // One unit along +z: a glowing core beside a steel strand, so the spin shows.
+    mb.Prism(core, Ring({0.05f, 0, 0}, {0, 0, 1}, 0.085f, 0.085f, 3), {0, 0, 1}, false);
+    mb.Prism(strand, Ring({-0.07f, 0.02f, 0}, {0, 0, 1}, 0.06f, 0.06f, 4, kPi / 4), {0, 0, 1}, false);
+    return mb.Write(dir + "Wire.gltf");
+}
+
+}  // namespace
+
+bool WriteModels(const std::string& root) {
+    std::string parts = root + "/Object/PlayerParts/";
+    return Enemy(root + "/Object/Enemy/") && LeftArm(parts) && RightArm(parts) && Katana(parts) && Leg(parts) &&
+           Anchor(parts) && Wire(parts);
+}
+
+}  // namespace content
