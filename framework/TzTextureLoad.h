@@ -1,0 +1,11 @@
+// Reading an image file into a new Direct3D 11 texture through the texture kit.
+#pragma once
+
+#include "d3d11/Direct3D11.h"
+
+#include <string>
+
+// path: code page 932. Returns a new reference the caller releases, or null when no reader
+// accepts the file or the device refuses the texture.
+ID3D11Texture2D* TzLoadTexture2D(const std::string& path, UINT bindFlags, bool generateMipmap, D3D11_USAGE usage,
+                                 UINT cpuAccessFlags, UINT miscFlags);
