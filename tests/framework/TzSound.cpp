@@ -256,8 +256,10 @@ TEST_F(TzSound, LoadingAnotherFileLeavesTheSoundUnderEarlierVoices) {
     auto late = effect->CreateInstance(false);
     early->Play(false, false);
     late->Play(false, false);
-    std::this_thread::sleep_for(300ms);
-    // The early voice still plays the 60 ms file (and reads none freed: ASan build), the late one the new one.
+    // The early voice plays the 60 ms file to its end (reading nothing freed: ASan build)
+    // while the late one is still early in the 2 s one.
+    const auto start = std::chrono::steady_clock::now();
+    while (early->IsPlaying() && std::chrono::steady_clock::now() - start < 3s) std::this_thread::sleep_for(5ms);
     EXPECT_FALSE(early->IsPlaying());
     EXPECT_TRUE(late->IsPlaying());
     early->Play(false, true);

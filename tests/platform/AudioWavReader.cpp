@@ -24,7 +24,9 @@ void U16(Bytes& b, uint16_t v) {
 void U32(Bytes& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
 }
-void Tag(Bytes& b, const char* t) { b.insert(b.end(), t, t + 4); }
+void Tag(Bytes& b, const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(t[i]));
+}
 
 Bytes Chunk(const char* tag, const Bytes& body, bool pad = true) {
     Bytes b;
