@@ -4,6 +4,7 @@
 
 #include "SceneManager.h"
 #include "TzModelCache.h"
+#include "TzTextureCache.h"
 #include "math/MathKit.h"
 
 class GameManager
@@ -23,6 +24,7 @@ public:
     SceneManager m_sceneManager;
     // Owners of every model and texture handed out; destroyed before the scene manager.
     TzModelCache m_modelCache;
+    TzTextureCache m_textureCache;
 
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
