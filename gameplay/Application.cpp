@@ -4,6 +4,10 @@
 #include "GameManager.h"
 #include "Scene.h"
 #include "TzAudioManager.h"
+#include "TzDirect3D.h"
+#include "TzShaderManager.h"
+
+#include <string>
 
 namespace {
 
@@ -11,6 +15,7 @@ namespace {
 const char kTitle[] = "Quellmark\x81\x79Ver.1.02\x81\x7A";                                      // Quellmark【Ver.1.02】
 const char kWindowFailed[] = "\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94\x73";  // ウィンドウ作成に失敗
 const char kErrorCaption[] = "\x83\x47\x83\x89\x81\x5B";                                         // エラー
+const char kDirect3DFailedCaption[] = "Direct3D\x8F\x89\x8A\xFA\x89\xBB\x8E\xB8\x94\x73";                  // Direct3D初期化失敗
 const char kSoundFailedCaption[] = "\x83\x54\x83\x45\x83\x93\x83\x68\x8F\x89\x8A\xFA\x89\xBB\x8E\xB8\x94\x73";  // サウンド初期化失敗
 
 }  // namespace
@@ -33,10 +38,17 @@ bool Application::Init(int width, int height)
         MessageBoxA(nullptr, kWindowFailed, kErrorCaption, MB_OK);
         return false;
     }
+    std::string errMsg;
+    if (!TzDirect3D::GetInstance().Init(m_window.m_hWnd, width, height, false, errMsg))
+    {
+        MessageBoxA(m_window.m_hWnd, errMsg.c_str(), kDirect3DFailedCaption, MB_ICONERROR);
+        return false;
+    }
+    TzShaderManager::GetInstance().Init();
     // Fails only when no engine can be made at all; without a device the game runs silent.
     if (!TzAudioManager::GetInstance().Init())
     {
-        MessageBoxA(m_window.m_hWnd, "", kSoundFailedCaption, MB_ICONERROR);
+        MessageBoxA(m_window.m_hWnd, errMsg.c_str(), kSoundFailedCaption, MB_ICONERROR);
         return false;
     }
     return true;
@@ -75,6 +87,8 @@ void Application::RunFrameLoop(Scene* (*makeFirstScene)())
 
         TzAudioManager::GetInstance().Update();
         GameManager::GetInstance().m_sceneManager.Update();
+        // No wait for vertical sync: the sleep below paces the loop.
+        TzDirect3D::GetInstance().m_pGISwapChain->Present(0, 0);
 
         // Sleep away what is left of the budget; all differences are unsigned, so the clock may wrap.
         const DWORD now = timeGetTime();
@@ -100,6 +114,8 @@ void Application::RunFrameLoop(Scene* (*makeFirstScene)())
 void Application::Shutdown()
 {
     GameManager::GetInstance().m_sceneManager.Release();
+    TzShaderManager::GetInstance().Release();
+    TzDirect3D::GetInstance().Release();
     TzAudioManager::GetInstance().Release();
     m_window.Release();
 }
