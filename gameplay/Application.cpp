@@ -3,6 +3,7 @@
 
 #include "GameManager.h"
 #include "Scene.h"
+#include "TitleScene.h"
 #include "TzAudioManager.h"
 #include "TzDirect3D.h"
 #include "TzShaderManager.h"
@@ -61,7 +62,7 @@ void Application::Execute()
         // Whatever was made is cleaned up by the singletons' exit-time destruction.
         return;
     }
-    RunFrameLoop(nullptr);
+    RunFrameLoop([]() -> Scene* { return new TitleScene(); });
     Shutdown();
 }
 
