@@ -1,0 +1,1394 @@
+// The immediate context: Direct3D's bound state, applied to GL at draw time where it changed.
+#include "D3D11Internal.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace d3d11gl {
+namespace {
+
+constexpr GLuint kUploadUnit = 31;
+
+const D3D11_RASTERIZER_DESC kDefaultRasterizer = {D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0.0f, 0.0f, TRUE, FALSE, FALSE, FALSE};
+const D3D11_DEPTH_STENCIL_DESC kDefaultDepthStencil = {TRUE, D3D11_DEPTH_WRITE_MASK_ALL, D3D11_COMPARISON_LESS, FALSE,
+    0xff, 0xff,
+    {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_COMPARISON_ALWAYS},
+    {D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_STENCIL_OP_KEEP, D3D11_COMPARISON_ALWAYS}};
+const D3D11_RENDER_TARGET_BLEND_DESC kDefaultBlend = {FALSE, D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD,
+    D3D11_BLEND_ONE, D3D11_BLEND_ZERO, D3D11_BLEND_OP_ADD, D3D11_COLOR_WRITE_ENABLE_ALL};
+
+GLenum GLBlend(D3D11_BLEND b)
+{
+    static const GLenum k[] = {GL_ZERO, GL_ZERO, GL_ONE, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
+        GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
+        GL_SRC_ALPHA_SATURATE, GL_ZERO, GL_ZERO, GL_CONSTANT_COLOR, GL_ONE_MINUS_CONSTANT_COLOR, GL_SRC1_COLOR,
+        GL_ONE_MINUS_SRC1_COLOR, GL_SRC1_ALPHA, GL_ONE_MINUS_SRC1_ALPHA};
+    return b < std::size(k) ? k[b] : GL_ONE;
+}
+
+GLenum GLBlendOp(D3D11_BLEND_OP op)
+{
+    static const GLenum k[] = {GL_FUNC_ADD, GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
+    return op < std::size(k) ? k[op] : GL_FUNC_ADD;
+}
+
+GLenum GLCompareFunc(D3D11_COMPARISON_FUNC f)
+{
+    static const GLenum k[] = {GL_NEVER, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return f < std::size(k) ? k[f] : GL_ALWAYS;
+}
+
+GLenum GLStencilOp(D3D11_STENCIL_OP op)
+{
+    static const GLenum k[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    return op < std::size(k) ? k[op] : GL_KEEP;
+}
+
+GLenum GLTopology(D3D11_PRIMITIVE_TOPOLOGY t)
+{
+    switch (t)
+    {
+    case D3D11_PRIMITIVE_TOPOLOGY_POINTLIST: return GL_POINTS;
+    case D3D11_PRIMITIVE_TOPOLOGY_LINELIST: return GL_LINES;
+    case D3D11_PRIMITIVE_TOPOLOGY_LINESTRIP: return GL_LINE_STRIP;
+    case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST: return GL_TRIANGLES;
+    case D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    default: return 0;
+    }
+}
+
+template <class T>
+void Assign(T*& slot, T* value)
+{
+    if (slot == value)
+        return;
+    Ref(value);
+    SafeRelease(slot);
+    slot = value;
+}
+
+template <class T, class Iface>
+T* Impl(Iface* p)
+{
+    return static_cast<T*>(p);
+}
+
+void SetCap(GLenum cap, bool on, int& cached)
+{
+    if (cached != int(on))
+    {
+        if (on)
+            glEnable(cap);
+        else
+            glDisable(cap);
+        cached = on;
+    }
+}
+
+} // namespace
+
+Context::Context(Device* device) : m_device(device) {}
+
+Context::~Context() = default;
+
+void Context::InitGL()
+{
+    glGenVertexArrays(1, &m_vao);
+    glBindVertexArray(m_vao);
+    glGenFramebuffers(1, &m_drawFbo);
+    glGenFramebuffers(1, &m_clearFbo);
+    glGenFramebuffers(1, &m_readFbo);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+
+    // Unbound texture slots read (0, 0, 0, 0), as in Direct3D.
+    const BYTE zero[4 * 6] = {};
+    glGenTextures(3, m_black);
+    BindTextureForUpload(GL_TEXTURE_2D, m_black[0]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    BindTextureForUpload(GL_TEXTURE_2D_ARRAY, m_black[1]);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, 1, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 0);
+    BindTextureForUpload(GL_TEXTURE_CUBE_MAP, m_black[2]);
+    for (int face = 0; face < 6; ++face)
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
+
+    // A null sampler slot is Direct3D's default sampler: linear, clamp.
+    glGenSamplers(1, &m_defaultSampler);
+    glSamplerParameteri(m_defaultSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(m_defaultSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(m_defaultSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(m_defaultSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(m_defaultSampler, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+
+    // Constant-buffer slots with no (or too small a) buffer read zeros.
+    m_zeroBufferSize = D3D11_REQ_CONSTANT_BUFFER_ELEMENT_COUNT * 16;
+    std::vector<BYTE> zeros(m_zeroBufferSize, 0);
+    glGenBuffers(1, &m_zeroBuffer);
+    BindCopyWriteBuffer(m_zeroBuffer);
+    glBufferData(GL_COPY_WRITE_BUFFER, m_zeroBufferSize, zeros.data(), GL_STATIC_DRAW);
+}
+
+void Context::DestroyGL()
+{
+    ClearState();
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &m_vao);
+    GLuint fbos[3] = {m_drawFbo, m_clearFbo, m_readFbo};
+    glDeleteFramebuffers(3, fbos);
+    glDeleteTextures(3, m_black);
+    glDeleteSamplers(1, &m_defaultSampler);
+    glDeleteBuffers(1, &m_zeroBuffer);
+    m_vao = m_drawFbo = m_clearFbo = m_readFbo = m_defaultSampler = m_zeroBuffer = 0;
+}
+
+HRESULT Context::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (SameIid(riid, IID_IUnknown) || SameIid(riid, IID_ID3D11DeviceChild) || SameIid(riid, IID_ID3D11DeviceContext))
+    {
+        AddRef();
+        *ppv = static_cast<ID3D11DeviceContext*>(this);
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+// The immediate context shares the device's reference count.
+ULONG Context::AddRef() { return m_device->AddRef(); }
+ULONG Context::Release() { return m_device->Release(); }
+
+void Context::GetDevice(ID3D11Device** ppDevice)
+{
+    if (!ppDevice)
+        return;
+    m_device->AddRef();
+    *ppDevice = m_device;
+}
+
+// ---------------------------------------------------------------------------------------------
+// GL bindings kept in the cache
+
+void Context::BindCopyWriteBuffer(GLuint name)
+{
+    if (m_gl.copyWriteBuffer != name)
+    {
+        glBindBuffer(GL_COPY_WRITE_BUFFER, name);
+        m_gl.copyWriteBuffer = name;
+    }
+}
+
+void Context::BindTextureForUpload(GLenum target, GLuint name)
+{
+    if (m_gl.activeUnit != kUploadUnit)
+    {
+        glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+        m_gl.activeUnit = kUploadUnit;
+    }
+    if (m_gl.unitTexture[kUploadUnit] != name || m_gl.unitTarget[kUploadUnit] != target)
+    {
+        if (m_gl.unitTarget[kUploadUnit] && m_gl.unitTarget[kUploadUnit] != target)
+            glBindTexture(m_gl.unitTarget[kUploadUnit], 0);
+        glBindTexture(target, name);
+        m_gl.unitTexture[kUploadUnit] = name;
+        m_gl.unitTarget[kUploadUnit] = target;
+    }
+}
+
+void Context::BindDrawFramebuffer(GLuint fbo)
+{
+    if (m_gl.drawFbo != fbo)
+    {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        m_gl.drawFbo = fbo;
+    }
+}
+
+void Context::DisableScissorForCopy()
+{
+    SetCap(GL_SCISSOR_TEST, false, m_gl.scissorTest);
+}
+
+void Context::ForgetGLTexture(GLuint name)
+{
+    for (int u = 0; u < 32; ++u)
+        if (m_gl.unitTexture[u] == name)
+        {
+            m_gl.unitTexture[u] = 0;
+            m_resourcesDirty = true;
+        }
+    bool attached = m_fboDepth.name == name;
+    for (Attachment& a : m_fboColor)
+        attached = attached || a.name == name;
+    if (attached)
+    {
+        // Detach it, so a new texture that gets the same name is attached anew.
+        BindDrawFramebuffer(m_drawFbo);
+        for (UINT i = 0; i < D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT; ++i)
+            if (m_fboColor[i].name == name)
+            {
+                glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + i, GL_TEXTURE_2D, 0, 0);
+                m_fboColor[i] = Attachment();
+            }
+        if (m_fboDepth.name == name)
+        {
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, m_fboDepthAttachment, GL_TEXTURE_2D, 0, 0);
+            m_fboDepth = Attachment();
+            m_fboDepthAttachment = 0;
+        }
+        m_targetsDirty = true;
+    }
+}
+
+void Context::ForgetGLBuffer(GLuint name)
+{
+    if (m_gl.arrayBuffer == name)
+        m_gl.arrayBuffer = 0;
+    if (m_gl.elementBuffer == name)
+        m_gl.elementBuffer = 0;
+    if (m_gl.copyWriteBuffer == name)
+        m_gl.copyWriteBuffer = 0;
+    for (GLuint& ubo : m_gl.ubo)
+        if (ubo == name)
+        {
+            ubo = 0;
+            m_resourcesDirty = true;
+        }
+    for (GLCache::Attrib& a : m_gl.attribs)
+        if (a.buffer == name)
+        {
+            a.buffer = 0;
+            m_inputDirty = true;
+        }
+}
+
+void Context::ForgetGLSampler(GLuint name)
+{
+    for (GLuint& s : m_gl.unitSampler)
+        if (s == name)
+        {
+            s = 0;
+            m_resourcesDirty = true;
+        }
+}
+
+void Context::ForgetGLProgram(GLuint name)
+{
+    if (name == 0 || m_gl.program == name)
+        m_gl.program = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setters
+
+template <class T>
+void Context::SetSlots(T** slots, UINT count, UINT start, UINT num, T* const* src, bool& dirty)
+{
+    for (UINT i = 0; i < num && start + i < count; ++i)
+    {
+        T* value = src ? src[i] : nullptr;
+        if (slots[start + i] != value)
+        {
+            Assign(slots[start + i], value);
+            dirty = true;
+        }
+    }
+}
+
+void Context::IASetInputLayout(ID3D11InputLayout* p)
+{
+    InputLayout* layout = Impl<InputLayout>(p);
+    if (layout != m_layout)
+    {
+        Assign(m_layout, layout);
+        m_inputDirty = true;
+    }
+}
+
+void Context::IASetVertexBuffers(UINT start, UINT num, ID3D11Buffer* const* pp, const UINT* strides, const UINT* offsets)
+{
+    for (UINT i = 0; i < num && start + i < D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT; ++i)
+    {
+        const UINT slot = start + i;
+        Buffer* b = pp ? Impl<Buffer>(pp[i]) : nullptr;
+        const UINT stride = strides ? strides[i] : 0;
+        const UINT offset = offsets ? offsets[i] : 0;
+        if (m_vb[slot] != b || m_vbStride[slot] != stride || m_vbOffset[slot] != offset)
+        {
+            Assign(m_vb[slot], b);
+            m_vbStride[slot] = stride;
+            m_vbOffset[slot] = offset;
+            m_inputDirty = true;
+        }
+    }
+}
+
+void Context::IASetIndexBuffer(ID3D11Buffer* p, DXGI_FORMAT format, UINT offset)
+{
+    Assign(m_ib, Impl<Buffer>(p));
+    m_ibFormat = format;
+    m_ibOffset = offset;
+}
+
+void Context::IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY t) { m_topology = t; }
+
+void Context::IAGetInputLayout(ID3D11InputLayout** pp)
+{
+    if (pp)
+        *pp = Ref(m_layout);
+}
+
+void Context::IAGetVertexBuffers(UINT start, UINT num, ID3D11Buffer** pp, UINT* strides, UINT* offsets)
+{
+    for (UINT i = 0; i < num; ++i)
+    {
+        const UINT slot = start + i;
+        const bool valid = slot < D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT;
+        if (pp)
+            pp[i] = valid ? Ref(static_cast<ID3D11Buffer*>(m_vb[slot])) : nullptr;
+        if (strides)
+            strides[i] = valid ? m_vbStride[slot] : 0;
+        if (offsets)
+            offsets[i] = valid ? m_vbOffset[slot] : 0;
+    }
+}
+
+void Context::IAGetIndexBuffer(ID3D11Buffer** pp, DXGI_FORMAT* format, UINT* offset)
+{
+    if (pp)
+        *pp = Ref(static_cast<ID3D11Buffer*>(m_ib));
+    if (format)
+        *format = m_ibFormat;
+    if (offset)
+        *offset = m_ibOffset;
+}
+
+void Context::IAGetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY* p)
+{
+    if (p)
+        *p = m_topology;
+}
+
+void Context::VSSetShader(ID3D11VertexShader* p, ID3D11ClassInstance* const*, UINT)
+{
+    VertexShader* vs = static_cast<VertexShader*>(p);
+    if (vs != m_vs)
+    {
+        Assign(m_vs, vs);
+        m_programDirty = true;
+    }
+}
+
+void Context::PSSetShader(ID3D11PixelShader* p, ID3D11ClassInstance* const*, UINT)
+{
+    PixelShader* ps = static_cast<PixelShader*>(p);
+    if (ps != m_ps)
+    {
+        Assign(m_ps, ps);
+        m_programDirty = true;
+    }
+}
+
+void Context::VSGetShader(ID3D11VertexShader** pp, ID3D11ClassInstance** ppInstances, UINT* pNum)
+{
+    if (pp)
+        *pp = Ref(static_cast<ID3D11VertexShader*>(m_vs));
+    if (pNum)
+        *pNum = 0;
+    (void)ppInstances;
+}
+
+void Context::PSGetShader(ID3D11PixelShader** pp, ID3D11ClassInstance** ppInstances, UINT* pNum)
+{
+    if (pp)
+        *pp = Ref(static_cast<ID3D11PixelShader*>(m_ps));
+    if (pNum)
+        *pNum = 0;
+    (void)ppInstances;
+}
+
+namespace {
+
+template <class Iface, class T>
+void GetSlots(T* const* slots, UINT count, UINT start, UINT num, Iface** out)
+{
+    if (!out)
+        return;
+    for (UINT i = 0; i < num; ++i)
+        out[i] = start + i < count ? Ref(static_cast<Iface*>(slots[start + i])) : nullptr;
+}
+
+template <class T, class Iface>
+void CastSlots(T** dst, Iface* const* src, UINT num)
+{
+    for (UINT i = 0; i < num; ++i)
+        dst[i] = src ? static_cast<T*>(src[i]) : nullptr;
+}
+
+} // namespace
+
+#define QM_SLOT_SETTERS(Prefix, stage)                                                                   \
+    void Context::Prefix##SetConstantBuffers(UINT start, UINT num, ID3D11Buffer* const* pp)             \
+    {                                                                                                    \
+        Buffer* tmp[D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT];                                  \
+        num = std::min<UINT>(num, D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT);                   \
+        CastSlots(tmp, pp, num);                                                                         \
+        SetSlots(m_cb[stage], D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT, start, num, tmp, m_resourcesDirty); \
+    }                                                                                                    \
+    void Context::Prefix##SetShaderResources(UINT start, UINT num, ID3D11ShaderResourceView* const* pp) \
+    {                                                                                                    \
+        ShaderResourceView* tmp[D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT];                           \
+        num = std::min<UINT>(num, D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT);                        \
+        CastSlots(tmp, pp, num);                                                                         \
+        SetSlots(m_srv[stage], D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT, start, num, tmp, m_resourcesDirty); \
+    }                                                                                                    \
+    void Context::Prefix##GetConstantBuffers(UINT start, UINT num, ID3D11Buffer** pp)                   \
+    {                                                                                                    \
+        GetSlots(m_cb[stage], D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT, start, num, pp);       \
+    }                                                                                                    \
+    void Context::Prefix##GetShaderResources(UINT start, UINT num, ID3D11ShaderResourceView** pp)       \
+    {                                                                                                    \
+        GetSlots(m_srv[stage], D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT, start, num, pp);           \
+    }
+
+#define QM_SAMPLER_SETTERS(Prefix, stage)                                                                \
+    void Context::Prefix##SetSamplers(UINT start, UINT num, ID3D11SamplerState* const* pp)              \
+    {                                                                                                    \
+        SamplerState* tmp[D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT];                                        \
+        num = std::min<UINT>(num, D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT);                               \
+        CastSlots(tmp, pp, num);                                                                         \
+        SetSlots(m_samplers[stage], D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT, start, num, tmp, m_resourcesDirty); \
+    }                                                                                                    \
+    void Context::Prefix##GetSamplers(UINT start, UINT num, ID3D11SamplerState** pp)                    \
+    {                                                                                                    \
+        GetSlots(m_samplers[stage], D3D11_COMMONSHADER_SAMPLER_SLOT_COUNT, start, num, pp);             \
+    }
+
+QM_SLOT_SETTERS(VS, 0)
+QM_SLOT_SETTERS(PS, 1)
+QM_SAMPLER_SETTERS(VS, 0)
+QM_SAMPLER_SETTERS(PS, 1)
+QM_SAMPLER_SETTERS(GS, 2)
+QM_SAMPLER_SETTERS(CS, 3)
+#undef QM_SLOT_SETTERS
+#undef QM_SAMPLER_SETTERS
+
+void Context::RSSetState(ID3D11RasterizerState* p) { Assign(m_rs, Impl<RasterizerState>(p)); }
+
+void Context::RSSetViewports(UINT num, const D3D11_VIEWPORT* p)
+{
+    m_numViewports = p ? std::min<UINT>(num, D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE) : 0;
+    for (UINT i = 0; i < m_numViewports; ++i)
+        m_viewports[i] = p[i];
+}
+
+void Context::RSSetScissorRects(UINT num, const D3D11_RECT* p)
+{
+    m_numScissors = p ? std::min<UINT>(num, D3D11_VIEWPORT_AND_SCISSORRECT_OBJECT_COUNT_PER_PIPELINE) : 0;
+    for (UINT i = 0; i < m_numScissors; ++i)
+        m_scissors[i] = p[i];
+}
+
+void Context::RSGetState(ID3D11RasterizerState** pp)
+{
+    if (pp)
+        *pp = Ref(static_cast<ID3D11RasterizerState*>(m_rs));
+}
+
+void Context::RSGetViewports(UINT* pNum, D3D11_VIEWPORT* p)
+{
+    if (!pNum)
+        return;
+    if (!p)
+    {
+        *pNum = m_numViewports;
+        return;
+    }
+    for (UINT i = 0; i < *pNum; ++i)
+        p[i] = i < m_numViewports ? m_viewports[i] : D3D11_VIEWPORT{};
+}
+
+void Context::RSGetScissorRects(UINT* pNum, D3D11_RECT* p)
+{
+    if (!pNum)
+        return;
+    if (!p)
+    {
+        *pNum = m_numScissors;
+        return;
+    }
+    for (UINT i = 0; i < *pNum; ++i)
+        p[i] = i < m_numScissors ? m_scissors[i] : D3D11_RECT{};
+}
+
+void Context::OMSetRenderTargets(UINT num, ID3D11RenderTargetView* const* pp, ID3D11DepthStencilView* pDsv)
+{
+    for (UINT i = 0; i < D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT; ++i)
+    {
+        RenderTargetView* v = (pp && i < num) ? Impl<RenderTargetView>(pp[i]) : nullptr;
+        if (m_rtv[i] != v)
+        {
+            Assign(m_rtv[i], v);
+            m_targetsDirty = true;
+        }
+    }
+    DepthStencilView* d = Impl<DepthStencilView>(pDsv);
+    if (m_dsv != d)
+    {
+        Assign(m_dsv, d);
+        m_targetsDirty = true;
+    }
+}
+
+void Context::OMSetBlendState(ID3D11BlendState* p, const FLOAT factor[4], UINT sampleMask)
+{
+    Assign(m_blend, Impl<BlendState>(p));
+    for (int i = 0; i < 4; ++i)
+        m_blendFactor[i] = factor ? factor[i] : 1.0f;
+    m_sampleMask = sampleMask;
+}
+
+void Context::OMSetDepthStencilState(ID3D11DepthStencilState* p, UINT ref)
+{
+    Assign(m_dss, Impl<DepthStencilState>(p));
+    m_stencilRef = ref;
+}
+
+void Context::OMGetRenderTargets(UINT num, ID3D11RenderTargetView** pp, ID3D11DepthStencilView** ppDsv)
+{
+    GetSlots(m_rtv, D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT, 0, num, pp);
+    if (ppDsv)
+        *ppDsv = Ref(static_cast<ID3D11DepthStencilView*>(m_dsv));
+}
+
+void Context::OMGetBlendState(ID3D11BlendState** pp, FLOAT factor[4], UINT* pSampleMask)
+{
+    if (pp)
+        *pp = Ref(static_cast<ID3D11BlendState*>(m_blend));
+    if (factor)
+        for (int i = 0; i < 4; ++i)
+            factor[i] = m_blendFactor[i];
+    if (pSampleMask)
+        *pSampleMask = m_sampleMask;
+}
+
+void Context::OMGetDepthStencilState(ID3D11DepthStencilState** pp, UINT* pRef)
+{
+    if (pp)
+        *pp = Ref(static_cast<ID3D11DepthStencilState*>(m_dss));
+    if (pRef)
+        *pRef = m_stencilRef;
+}
+
+void Context::ClearState()
+{
+    Assign(m_layout, static_cast<InputLayout*>(nullptr));
+    for (UINT i = 0; i < D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT; ++i)
+    {
+        SafeRelease(m_vb[i]);
+        m_vbStride[i] = m_vbOffset[i] = 0;
+    }
+    SafeRelease(m_ib);
+    m_ibFormat = DXGI_FORMAT_UNKNOWN;
+    m_ibOffset = 0;
+    m_topology = D3D11_PRIMITIVE_TOPOLOGY_UNDEFINED;
+    SafeRelease(m_vs);
+    SafeRelease(m_ps);
+    for (auto& stage : m_cb)
+        for (Buffer*& b : stage)
+            SafeRelease(b);
+    for (auto& stage : m_srv)
+        for (ShaderResourceView*& v : stage)
+            SafeRelease(v);
+    for (auto& stage : m_samplers)
+        for (SamplerState*& s : stage)
+            SafeRelease(s);
+    SafeRelease(m_rs);
+    m_numViewports = m_numScissors = 0;
+    for (RenderTargetView*& v : m_rtv)
+        SafeRelease(v);
+    SafeRelease(m_dsv);
+    SafeRelease(m_blend);
+    for (float& f : m_blendFactor)
+        f = 1.0f;
+    m_sampleMask = 0xffffffff;
+    SafeRelease(m_dss);
+    m_stencilRef = 0;
+    m_programDirty = m_inputDirty = m_targetsDirty = m_resourcesDirty = true;
+    m_program = nullptr;
+}
+
+void Context::Flush() { glFlush(); }
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+void Context::AttachView(GLenum attachment, Texture2D* texture, UINT mip, INT layer)
+{
+    if (!texture)
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, 0, 0);
+    else if (texture->m_target == GL_TEXTURE_2D)
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_2D, texture->m_name, mip);
+    else if (layer < 0)
+        glFramebufferTexture(GL_DRAW_FRAMEBUFFER, attachment, texture->m_name, mip);
+    else if (texture->m_target == GL_TEXTURE_CUBE_MAP)
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, attachment, GL_TEXTURE_CUBE_MAP_POSITIVE_X + layer, texture->m_name, mip);
+    else
+        glFramebufferTextureLayer(GL_DRAW_FRAMEBUFFER, attachment, texture->m_name, mip, layer);
+}
+
+bool Context::ApplyTargets()
+{
+    if (m_targetsDirty)
+    {
+        BindDrawFramebuffer(m_drawFbo);
+        UINT drawBuffers = 0;
+        for (UINT i = 0; i < D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT; ++i)
+        {
+            Attachment want;
+            if (RenderTargetView* v = m_rtv[i])
+            {
+                want = {v->m_texture->m_name, v->m_mip, v->m_layer, v->m_texture->m_target};
+                drawBuffers |= 1u << i;
+            }
+            Attachment& have = m_fboColor[i];
+            if (have.name != want.name || have.mip != want.mip || have.layer != want.layer)
+            {
+                AttachView(GL_COLOR_ATTACHMENT0 + i, m_rtv[i] ? m_rtv[i]->m_texture : nullptr, want.mip, want.layer);
+                have = want;
+            }
+        }
+        Attachment wantDepth;
+        GLenum depthPoint = 0;
+        if (m_dsv)
+        {
+            wantDepth = {m_dsv->m_texture->m_name, m_dsv->m_mip, m_dsv->m_layer, m_dsv->m_texture->m_target};
+            depthPoint = m_dsv->m_texture->m_storage->stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+        }
+        if (m_fboDepth.name != wantDepth.name || m_fboDepth.mip != wantDepth.mip || m_fboDepth.layer != wantDepth.layer ||
+            m_fboDepthAttachment != depthPoint)
+        {
+            if (m_fboDepthAttachment && m_fboDepthAttachment != depthPoint)
+                glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, m_fboDepthAttachment, GL_TEXTURE_2D, 0, 0);
+            if (depthPoint)
+                AttachView(depthPoint, m_dsv->m_texture, wantDepth.mip, wantDepth.layer);
+            m_fboDepth = wantDepth;
+            m_fboDepthAttachment = depthPoint;
+        }
+        if (drawBuffers != m_fboDrawBuffers)
+        {
+            GLenum list[D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT];
+            GLsizei n = 0;
+            for (UINT i = 0; i < D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT; ++i)
+                if (drawBuffers >> i)
+                    list[n++] = (drawBuffers & (1u << i)) ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+            if (n == 0)
+                glDrawBuffer(GL_NONE);
+            else
+                glDrawBuffers(n, list);
+            m_fboDrawBuffers = drawBuffers;
+        }
+        m_targetHeight = 0;
+        for (RenderTargetView* v : m_rtv)
+            if (v && !m_targetHeight)
+                m_targetHeight = v->m_texture->MipHeight(v->m_mip);
+        if (!m_targetHeight && m_dsv)
+            m_targetHeight = m_dsv->m_texture->MipHeight(m_dsv->m_mip);
+        m_targetsDirty = false;
+    }
+    BindDrawFramebuffer(m_drawFbo);
+    return m_targetHeight != 0;
+}
+
+void Context::ApplyViewport()
+{
+    // Rendering is upside down in GL's terms (upper-left clip origin), so Direct3D's top-left
+    // rectangles are GL's bottom-left ones unchanged.
+    const D3D11_VIEWPORT& vp = m_viewports[0];
+    const GLint v[4] = {GLint(std::lround(vp.TopLeftX)), GLint(std::lround(vp.TopLeftY)), GLint(std::lround(vp.Width)),
+        GLint(std::lround(vp.Height))};
+    if (std::memcmp(v, m_gl.viewport, sizeof(v)) != 0)
+    {
+        glViewport(v[0], v[1], v[2], v[3]);
+        std::memcpy(m_gl.viewport, v, sizeof(v));
+    }
+    if (m_gl.depthRange[0] != vp.MinDepth || m_gl.depthRange[1] != vp.MaxDepth)
+    {
+        glDepthRange(vp.MinDepth, vp.MaxDepth);
+        m_gl.depthRange[0] = vp.MinDepth;
+        m_gl.depthRange[1] = vp.MaxDepth;
+    }
+}
+
+void Context::ApplyRasterizer()
+{
+    const D3D11_RASTERIZER_DESC& d = m_rs ? m_rs->m_desc : kDefaultRasterizer;
+    SetCap(GL_CULL_FACE, d.CullMode != D3D11_CULL_NONE, m_gl.cullEnable);
+    if (d.CullMode != D3D11_CULL_NONE)
+    {
+        const GLenum face = d.CullMode == D3D11_CULL_FRONT ? GL_FRONT : GL_BACK;
+        if (m_gl.cullFace != face)
+        {
+            glCullFace(face);
+            m_gl.cullFace = face;
+        }
+    }
+    // Clockwise is front unless FrontCounterClockwise; the fallback y-flip in the vertex
+    // programs turns the winding around.
+    bool ccw = d.FrontCounterClockwise != FALSE;
+    if (!m_device->m_caps.clipControl)
+        ccw = !ccw;
+    const GLenum front = ccw ? GL_CCW : GL_CW;
+    if (m_gl.frontFace != front)
+    {
+        glFrontFace(front);
+        m_gl.frontFace = front;
+    }
+    const GLenum mode = d.FillMode == D3D11_FILL_WIREFRAME ? GL_LINE : GL_FILL;
+    if (m_gl.polygonMode != mode)
+    {
+        glPolygonMode(GL_FRONT_AND_BACK, mode);
+        m_gl.polygonMode = mode;
+    }
+    SetCap(GL_DEPTH_CLAMP, !d.DepthClipEnable, m_gl.depthClamp);
+    const bool offset = d.DepthBias != 0 || d.SlopeScaledDepthBias != 0.0f;
+    SetCap(GL_POLYGON_OFFSET_FILL, offset, m_gl.polygonOffset);
+    if (offset && (m_gl.offsetFactor != d.SlopeScaledDepthBias || m_gl.offsetUnits != float(d.DepthBias)))
+    {
+        glPolygonOffset(d.SlopeScaledDepthBias, float(d.DepthBias));
+        m_gl.offsetFactor = d.SlopeScaledDepthBias;
+        m_gl.offsetUnits = float(d.DepthBias);
+    }
+    SetCap(GL_SCISSOR_TEST, d.ScissorEnable != FALSE, m_gl.scissorTest);
+    if (d.ScissorEnable)
+    {
+        const D3D11_RECT r = m_numScissors ? m_scissors[0] : D3D11_RECT{};
+        const GLint s[4] = {r.left, r.top, std::max<GLint>(0, r.right - r.left), std::max<GLint>(0, r.bottom - r.top)};
+        if (std::memcmp(s, m_gl.scissor, sizeof(s)) != 0)
+        {
+            glScissor(s[0], s[1], s[2], s[3]);
+            std::memcpy(m_gl.scissor, s, sizeof(s));
+        }
+    }
+}
+
+void Context::ApplyBlendDepth()
+{
+    // One blend for every target: GL 3.3 has no per-target blend functions.
+    const D3D11_RENDER_TARGET_BLEND_DESC& b = m_blend ? m_blend->m_desc.RenderTarget[0] : kDefaultBlend;
+    SetCap(GL_BLEND, b.BlendEnable != FALSE, m_gl.blendEnable);
+    if (b.BlendEnable)
+    {
+        const GLenum src = GLBlend(b.SrcBlend), dst = GLBlend(b.DestBlend);
+        const GLenum srcA = GLBlend(b.SrcBlendAlpha), dstA = GLBlend(b.DestBlendAlpha);
+        if (src != m_gl.blendSrc || dst != m_gl.blendDst || srcA != m_gl.blendSrcA || dstA != m_gl.blendDstA)
+        {
+            glBlendFuncSeparate(src, dst, srcA, dstA);
+            m_gl.blendSrc = src, m_gl.blendDst = dst, m_gl.blendSrcA = srcA, m_gl.blendDstA = dstA;
+        }
+        const GLenum op = GLBlendOp(b.BlendOp), opA = GLBlendOp(b.BlendOpAlpha);
+        if (op != m_gl.blendOp || opA != m_gl.blendOpA)
+        {
+            glBlendEquationSeparate(op, opA);
+            m_gl.blendOp = op, m_gl.blendOpA = opA;
+        }
+        if (std::memcmp(m_gl.blendColor, m_blendFactor, sizeof(m_blendFactor)) != 0)
+        {
+            glBlendColor(m_blendFactor[0], m_blendFactor[1], m_blendFactor[2], m_blendFactor[3]);
+            std::memcpy(m_gl.blendColor, m_blendFactor, sizeof(m_blendFactor));
+        }
+    }
+    const UINT mask = b.RenderTargetWriteMask & 0xF;
+    if (mask != m_gl.colorMask)
+    {
+        glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
+        m_gl.colorMask = mask;
+    }
+
+    const D3D11_DEPTH_STENCIL_DESC& d = m_dss ? m_dss->m_desc : kDefaultDepthStencil;
+    SetCap(GL_DEPTH_TEST, d.DepthEnable != FALSE, m_gl.depthTest);
+    if (d.DepthEnable)
+    {
+        const int write = d.DepthWriteMask == D3D11_DEPTH_WRITE_MASK_ALL;
+        if (m_gl.depthMask != write)
+        {
+            glDepthMask(write ? GL_TRUE : GL_FALSE);
+            m_gl.depthMask = write;
+        }
+        const GLenum func = GLCompareFunc(d.DepthFunc);
+        if (m_gl.depthFunc != func)
+        {
+            glDepthFunc(func);
+            m_gl.depthFunc = func;
+        }
+    }
+    SetCap(GL_STENCIL_TEST, d.StencilEnable != FALSE, m_gl.stencilTest);
+    if (d.StencilEnable)
+    {
+        const D3D11_DEPTH_STENCILOP_DESC* faces[2] = {&d.FrontFace, &d.BackFace};
+        const GLenum glFaces[2] = {GL_FRONT, GL_BACK};
+        const GLuint readMask = d.StencilReadMask;
+        const bool refChanged = m_gl.stencilRef != GLint(m_stencilRef) || m_gl.stencilReadMask != readMask;
+        for (int f = 0; f < 2; ++f)
+        {
+            const GLenum func = GLCompareFunc(faces[f]->StencilFunc);
+            if (refChanged || m_gl.stencilFunc[f] != func)
+            {
+                glStencilFuncSeparate(glFaces[f], func, m_stencilRef, readMask);
+                m_gl.stencilFunc[f] = func;
+            }
+            const GLenum ops[3] = {GLStencilOp(faces[f]->StencilFailOp), GLStencilOp(faces[f]->StencilDepthFailOp),
+                GLStencilOp(faces[f]->StencilPassOp)};
+            if (std::memcmp(ops, m_gl.stencilOps[f], sizeof(ops)) != 0)
+            {
+                glStencilOpSeparate(glFaces[f], ops[0], ops[1], ops[2]);
+                std::memcpy(m_gl.stencilOps[f], ops, sizeof(ops));
+            }
+        }
+        m_gl.stencilRef = GLint(m_stencilRef);
+        m_gl.stencilReadMask = readMask;
+        if (m_gl.stencilWriteMask != d.StencilWriteMask)
+        {
+            glStencilMask(d.StencilWriteMask);
+            m_gl.stencilWriteMask = d.StencilWriteMask;
+        }
+    }
+}
+
+void Context::ApplyInput()
+{
+    bool used[16] = {};
+    if (m_layout)
+    {
+        for (UINT i = 0; i < m_layout->m_numAttribs; ++i)
+        {
+            const LayoutAttrib& a = m_layout->m_attribs[i];
+            Buffer* vb = m_vb[a.slot];
+            if (!vb || !vb->m_name)
+                continue;
+            used[a.location] = true;
+            GLCache::Attrib& c = m_gl.attribs[a.location];
+            const FormatInfo* f = a.format;
+            const uintptr_t offset = uintptr_t(m_vbOffset[a.slot]) + a.offset;
+            const GLsizei stride = GLsizei(m_vbStride[a.slot]);
+            if (c.buffer != vb->m_name || c.size != f->attribSize || c.type != f->attribType ||
+                c.normalized != f->attribNormalized || c.integer != f->attribInteger || c.stride != stride || c.offset != offset)
+            {
+                if (m_gl.arrayBuffer != vb->m_name)
+                {
+                    glBindBuffer(GL_ARRAY_BUFFER, vb->m_name);
+                    m_gl.arrayBuffer = vb->m_name;
+                }
+                if (f->attribInteger)
+                    glVertexAttribIPointer(a.location, f->attribSize, f->attribType, stride, reinterpret_cast<const void*>(offset));
+                else
+                    glVertexAttribPointer(a.location, f->attribSize, f->attribType, f->attribNormalized ? GL_TRUE : GL_FALSE,
+                        stride, reinterpret_cast<const void*>(offset));
+                c.buffer = vb->m_name, c.size = f->attribSize, c.type = f->attribType;
+                c.normalized = f->attribNormalized, c.integer = f->attribInteger, c.stride = stride, c.offset = offset;
+            }
+            if (c.divisor != a.divisor)
+            {
+                glVertexAttribDivisor(a.location, a.divisor);
+                c.divisor = a.divisor;
+            }
+        }
+    }
+    for (GLuint loc = 0; loc < 16; ++loc)
+    {
+        GLCache::Attrib& c = m_gl.attribs[loc];
+        if (used[loc] != c.enabled)
+        {
+            if (used[loc])
+                glEnableVertexAttribArray(loc);
+            else
+                glDisableVertexAttribArray(loc);
+            c.enabled = used[loc];
+        }
+    }
+    m_inputDirty = false;
+}
+
+void Context::ApplyResources()
+{
+    for (UINT i = 0; i < m_program->numBlocks; ++i)
+    {
+        const Program::Block& b = m_program->blocks[i];
+        Buffer* buf = m_cb[b.stage][b.slot];
+        if (!buf)
+            buf = m_cb[1 - b.stage][b.slot];
+        GLuint name = (buf && buf->m_name && GLint(buf->m_desc.ByteWidth) >= b.size) ? buf->m_name : m_zeroBuffer;
+        if (m_gl.ubo[b.slot] != name)
+        {
+            glBindBufferBase(GL_UNIFORM_BUFFER, b.slot, name);
+            m_gl.ubo[b.slot] = name;
+        }
+    }
+    for (UINT i = 0; i < m_program->numSamplers; ++i)
+    {
+        const Program::Sampler& s = m_program->samplers[i];
+        ShaderResourceView* v = m_srv[s.stage][s.texReg];
+        GLuint name = 0;
+        if (v && v->m_texture->m_target == s.target)
+            name = v->m_texture->m_name;
+        else
+            name = m_black[s.target == GL_TEXTURE_2D ? 0 : s.target == GL_TEXTURE_2D_ARRAY ? 1 : 2];
+        if (m_gl.unitTexture[s.unit] != name || m_gl.unitTarget[s.unit] != s.target)
+        {
+            if (m_gl.activeUnit != s.unit)
+            {
+                glActiveTexture(GL_TEXTURE0 + s.unit);
+                m_gl.activeUnit = s.unit;
+            }
+            if (m_gl.unitTarget[s.unit] && m_gl.unitTarget[s.unit] != s.target)
+                glBindTexture(m_gl.unitTarget[s.unit], 0);
+            glBindTexture(s.target, name);
+            m_gl.unitTexture[s.unit] = name;
+            m_gl.unitTarget[s.unit] = s.target;
+        }
+        SamplerState* smp = m_samplers[s.stage][s.samplerReg];
+        const GLuint sampler = smp ? smp->m_name : m_defaultSampler;
+        if (m_gl.unitSampler[s.unit] != sampler)
+        {
+            glBindSampler(s.unit, sampler);
+            m_gl.unitSampler[s.unit] = sampler;
+        }
+    }
+    m_resourcesDirty = false;
+}
+
+bool Context::PrepareDraw(bool indexed)
+{
+    if (!m_vs || !m_ps || !GLTopology(m_topology) || m_numViewports == 0)
+        return false;
+    if (m_programDirty)
+    {
+        m_program = m_device->GetProgram(m_vs, m_ps);
+        m_programDirty = false;
+        m_resourcesDirty = true;
+    }
+    if (!m_program || !ApplyTargets())
+        return false;
+    if (m_gl.program != m_program->name)
+    {
+        glUseProgram(m_program->name);
+        m_gl.program = m_program->name;
+    }
+    ApplyViewport();
+    ApplyRasterizer();
+    ApplyBlendDepth();
+    if (m_inputDirty)
+        ApplyInput();
+    if (indexed)
+    {
+        if (!m_ib || !m_ib->m_name || (m_ibFormat != DXGI_FORMAT_R16_UINT && m_ibFormat != DXGI_FORMAT_R32_UINT))
+            return false;
+        if (m_gl.elementBuffer != m_ib->m_name)
+        {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ib->m_name);
+            m_gl.elementBuffer = m_ib->m_name;
+        }
+    }
+    if (m_resourcesDirty)
+        ApplyResources();
+    return true;
+}
+
+void Context::Draw(UINT vertexCount, UINT startVertex)
+{
+    ++m_stats.DrawCalls;
+    if (vertexCount == 0 || !PrepareDraw(false))
+        return;
+    glDrawArrays(GLTopology(m_topology), GLint(startVertex), GLsizei(vertexCount));
+    ++m_stats.DrawsIssued;
+}
+
+void Context::DrawIndexed(UINT indexCount, UINT startIndex, INT baseVertex)
+{
+    ++m_stats.DrawCalls;
+    if (indexCount == 0 || !PrepareDraw(true))
+        return;
+    const UINT size = m_ibFormat == DXGI_FORMAT_R16_UINT ? 2 : 4;
+    const uintptr_t offset = uintptr_t(m_ibOffset) + uintptr_t(startIndex) * size;
+    glDrawElementsBaseVertex(GLTopology(m_topology), GLsizei(indexCount), size == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(offset), baseVertex);
+    ++m_stats.DrawsIssued;
+}
+
+// Direct3D's clears ignore the write masks and the scissor.
+void Context::ClearRenderTargetView(ID3D11RenderTargetView* p, const FLOAT color[4])
+{
+    RenderTargetView* v = Impl<RenderTargetView>(p);
+    if (!v || !color)
+        return;
+    int index = -1;
+    for (int i = 0; i < int(D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT); ++i)
+        if (m_rtv[i] == v)
+            index = i;
+    if (index >= 0)
+        ApplyTargets();
+    else
+    {
+        BindDrawFramebuffer(m_clearFbo);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        AttachView(GL_COLOR_ATTACHMENT0, v->m_texture, v->m_mip, v->m_layer);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        index = 0;
+    }
+    if (m_gl.colorMask != 0xF)
+    {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        m_gl.colorMask = 0xF;
+    }
+    DisableScissorForCopy();
+    glClearBufferfv(GL_COLOR, index, color);
+    if (m_gl.drawFbo == m_clearFbo)
+        AttachView(GL_COLOR_ATTACHMENT0, nullptr, 0, -1);
+}
+
+void Context::ClearDepthStencilView(ID3D11DepthStencilView* p, UINT flags, FLOAT depth, UINT8 stencil)
+{
+    DepthStencilView* v = Impl<DepthStencilView>(p);
+    if (!v || !(flags & (D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL)))
+        return;
+    const bool hasStencil = v->m_texture->m_storage->stencil;
+    const GLenum point = hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    if (v == m_dsv)
+        ApplyTargets();
+    else
+    {
+        BindDrawFramebuffer(m_clearFbo);
+        AttachView(GL_COLOR_ATTACHMENT0, nullptr, 0, -1);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+        AttachView(point, v->m_texture, v->m_mip, v->m_layer);
+        glDrawBuffer(GL_NONE);
+    }
+    DisableScissorForCopy();
+    if (flags & D3D11_CLEAR_DEPTH)
+    {
+        if (m_gl.depthMask != 1)
+        {
+            glDepthMask(GL_TRUE);
+            m_gl.depthMask = 1;
+        }
+    }
+    if ((flags & D3D11_CLEAR_STENCIL) && hasStencil && m_gl.stencilWriteMask != 0xff)
+    {
+        glStencilMask(0xff);
+        m_gl.stencilWriteMask = 0xff;
+    }
+    const bool clearDepth = flags & D3D11_CLEAR_DEPTH;
+    const bool clearStencil = (flags & D3D11_CLEAR_STENCIL) && hasStencil;
+    if (clearDepth && clearStencil)
+        glClearBufferfi(GL_DEPTH_STENCIL, 0, depth, stencil);
+    else if (clearDepth)
+        glClearBufferfv(GL_DEPTH, 0, &depth);
+    else if (clearStencil)
+    {
+        const GLint s = stencil;
+        glClearBufferiv(GL_STENCIL, 0, &s);
+    }
+    if (m_gl.drawFbo == m_clearFbo)
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, point, GL_TEXTURE_2D, 0, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resources
+
+void Context::UploadBuffer(Buffer* buffer, UINT offset, UINT size, const void* data)
+{
+    if (!buffer->m_name || size == 0)
+        return;
+    BindCopyWriteBuffer(buffer->m_name);
+    if (offset == 0 && size == buffer->m_desc.ByteWidth)
+        glBufferData(GL_COPY_WRITE_BUFFER, size, data, buffer->m_desc.Usage == D3D11_USAGE_DYNAMIC ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    else
+        glBufferSubData(GL_COPY_WRITE_BUFFER, offset, size, data);
+    ++m_stats.BufferUploads;
+    m_stats.BufferUploadBytes += size;
+}
+
+void Context::UploadTexture(Texture2D* tex, UINT subresource, UINT x, UINT y, UINT w, UINT h, const void* data, UINT rowPitch)
+{
+    const UINT mips = tex->m_desc.MipLevels;
+    const UINT mip = subresource % mips, slice = subresource / mips;
+    const FormatInfo* f = tex->m_storage;
+    BindTextureForUpload(tex->m_target, tex->m_name);
+    std::vector<BYTE> packed;
+    if (f->blockBytes)
+    {
+        const UINT blocksW = std::max(1u, (w + 3) / 4), blocksH = std::max(1u, (h + 3) / 4);
+        const UINT tight = blocksW * f->blockBytes;
+        const UINT pitch = rowPitch ? rowPitch : tight;
+        if (pitch != tight)
+        {
+            packed.resize(size_t(tight) * blocksH);
+            for (UINT r = 0; r < blocksH; ++r)
+                std::memcpy(packed.data() + size_t(r) * tight, static_cast<const BYTE*>(data) + size_t(r) * pitch, tight);
+            data = packed.data();
+        }
+        const GLsizei size = GLsizei(tight * blocksH);
+        if (tex->m_target == GL_TEXTURE_2D_ARRAY)
+            glCompressedTexSubImage3D(GL_TEXTURE_2D_ARRAY, mip, x, y, slice, w, h, 1, f->internalFormat, size, data);
+        else
+            glCompressedTexSubImage2D(tex->FaceTarget(slice), mip, x, y, w, h, f->internalFormat, size, data);
+        return;
+    }
+    const UINT bpp = f->bits / 8;
+    const UINT pitch = rowPitch ? rowPitch : w * bpp;
+    if (pitch % bpp == 0)
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pitch / bpp));
+    else
+    {
+        packed.resize(size_t(w) * bpp * h);
+        for (UINT r = 0; r < h; ++r)
+            std::memcpy(packed.data() + size_t(r) * w * bpp, static_cast<const BYTE*>(data) + size_t(r) * pitch, size_t(w) * bpp);
+        data = packed.data();
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
+    if (tex->m_target == GL_TEXTURE_2D_ARRAY)
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, mip, x, y, slice, w, h, 1, f->glFormat, f->glType, data);
+    else
+        glTexSubImage2D(tex->FaceTarget(slice), mip, x, y, w, h, f->glFormat, f->glType, data);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+namespace {
+
+Buffer* AsBuffer(ID3D11Resource* r) { return r ? dynamic_cast<Buffer*>(r) : nullptr; }
+Texture2D* AsTexture2D(ID3D11Resource* r) { return r ? dynamic_cast<Texture2D*>(r) : nullptr; }
+
+bool MapAllowed(D3D11_USAGE usage, UINT cpuAccess, D3D11_MAP type, bool isBuffer)
+{
+    switch (usage)
+    {
+    case D3D11_USAGE_DYNAMIC:
+        return type == D3D11_MAP_WRITE_DISCARD || (isBuffer && type == D3D11_MAP_WRITE_NO_OVERWRITE);
+    case D3D11_USAGE_STAGING:
+        if (type == D3D11_MAP_READ)
+            return cpuAccess & D3D11_CPU_ACCESS_READ;
+        if (type == D3D11_MAP_WRITE)
+            return cpuAccess & D3D11_CPU_ACCESS_WRITE;
+        if (type == D3D11_MAP_READ_WRITE)
+            return (cpuAccess & D3D11_CPU_ACCESS_READ) && (cpuAccess & D3D11_CPU_ACCESS_WRITE);
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+HRESULT Context::Map(ID3D11Resource* pResource, UINT sub, D3D11_MAP type, UINT, D3D11_MAPPED_SUBRESOURCE* out)
+{
+    if (out)
+        *out = {};
+    if (Buffer* b = AsBuffer(pResource))
+    {
+        if (sub != 0 || b->m_mapped || !out || !MapAllowed(b->m_desc.Usage, b->m_desc.CPUAccessFlags, type, true))
+            return D3D_REFUSE("Map: buffer cannot be mapped with %u", type), E_INVALIDARG;
+        b->m_mapped = true;
+        *out = {b->m_shadow.data(), b->m_desc.ByteWidth, b->m_desc.ByteWidth};
+        return S_OK;
+    }
+    if (Texture2D* t = AsTexture2D(pResource))
+    {
+        const UINT count = t->m_desc.MipLevels * t->m_desc.ArraySize;
+        if (sub >= count || !out || t->m_shadow.empty() || t->m_mapped[sub] ||
+            !MapAllowed(t->m_desc.Usage, t->m_desc.CPUAccessFlags, type, false))
+            return D3D_REFUSE("Map: texture cannot be mapped with %u", type), E_INVALIDARG;
+        t->m_mapped[sub] = true;
+        const UINT mip = sub % t->m_desc.MipLevels;
+        *out = {t->m_shadow.data() + t->SubresourceOffset(sub), t->RowPitch(mip), t->SubresourceSize(mip)};
+        return S_OK;
+    }
+    return E_INVALIDARG;
+}
+
+void Context::Unmap(ID3D11Resource* pResource, UINT sub)
+{
+    if (Buffer* b = AsBuffer(pResource))
+    {
+        if (!b->m_mapped || sub != 0)
+            return;
+        b->m_mapped = false;
+        if (b->m_desc.Usage == D3D11_USAGE_DYNAMIC)
+            UploadBuffer(b, 0, b->m_desc.ByteWidth, b->m_shadow.data());
+        return;
+    }
+    if (Texture2D* t = AsTexture2D(pResource))
+    {
+        if (sub >= t->m_mapped.size() || !t->m_mapped[sub])
+            return;
+        t->m_mapped[sub] = false;
+        if (t->m_desc.Usage == D3D11_USAGE_DYNAMIC)
+        {
+            const UINT mip = sub % t->m_desc.MipLevels;
+            UploadTexture(t, sub, 0, 0, t->MipWidth(mip), t->MipHeight(mip), t->m_shadow.data() + t->SubresourceOffset(sub),
+                t->RowPitch(mip));
+        }
+    }
+}
+
+void Context::UpdateSubresource(ID3D11Resource* pDst, UINT sub, const D3D11_BOX* box, const void* data, UINT rowPitch, UINT)
+{
+    if (!data)
+        return;
+    if (Buffer* b = AsBuffer(pDst))
+    {
+        if (b->m_desc.Usage != D3D11_USAGE_DEFAULT || sub != 0)
+            return;
+        UINT left = 0, right = b->m_desc.ByteWidth;
+        if (box)
+        {
+            if (box->left >= box->right || box->right > b->m_desc.ByteWidth)
+                return;
+            left = box->left;
+            right = box->right;
+        }
+        UploadBuffer(b, left, right - left, data);
+        return;
+    }
+    if (Texture2D* t = AsTexture2D(pDst))
+    {
+        const UINT count = t->m_desc.MipLevels * t->m_desc.ArraySize;
+        if (t->m_desc.Usage != D3D11_USAGE_DEFAULT || sub >= count)
+            return;
+        const UINT mip = sub % t->m_desc.MipLevels;
+        UINT x = 0, y = 0, w = t->MipWidth(mip), h = t->MipHeight(mip);
+        if (box)
+        {
+            if (box->left >= box->right || box->top >= box->bottom || box->right > w || box->bottom > h)
+                return;
+            x = box->left, y = box->top, w = box->right - box->left, h = box->bottom - box->top;
+        }
+        UploadTexture(t, sub, x, y, w, h, data, rowPitch);
+    }
+}
+
+void Context::CopyResource(ID3D11Resource* pDst, ID3D11Resource* pSrc)
+{
+    if (!pDst || !pSrc || pDst == pSrc)
+        return;
+    Buffer* db = AsBuffer(pDst);
+    Buffer* sb = AsBuffer(pSrc);
+    if (db && sb)
+    {
+        const UINT size = db->m_desc.ByteWidth;
+        if (size != sb->m_desc.ByteWidth || db->m_desc.Usage == D3D11_USAGE_IMMUTABLE)
+            return;
+        if (sb->m_name && !db->m_shadow.empty())
+        {
+            glBindBuffer(GL_COPY_READ_BUFFER, sb->m_name);
+            glGetBufferSubData(GL_COPY_READ_BUFFER, 0, size, db->m_shadow.data());
+        }
+        else if (!sb->m_name && !db->m_shadow.empty())
+            std::memcpy(db->m_shadow.data(), sb->m_shadow.data(), size);
+        if (db->m_name)
+        {
+            if (sb->m_name)
+            {
+                glBindBuffer(GL_COPY_READ_BUFFER, sb->m_name);
+                BindCopyWriteBuffer(db->m_name);
+                glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, size);
+            }
+            else
+                UploadBuffer(db, 0, size, sb->m_shadow.data());
+        }
+        return;
+    }
+    Texture2D* dt = AsTexture2D(pDst);
+    Texture2D* st = AsTexture2D(pSrc);
+    if (!dt || !st)
+        return;
+    const D3D11_TEXTURE2D_DESC& dd = dt->m_desc;
+    const D3D11_TEXTURE2D_DESC& sd = st->m_desc;
+    if (dd.Width != sd.Width || dd.Height != sd.Height || dd.MipLevels != sd.MipLevels || dd.ArraySize != sd.ArraySize ||
+        dd.Usage == D3D11_USAGE_IMMUTABLE || GetFormatInfo(dd.Format)->group != GetFormatInfo(sd.Format)->group)
+        return;
+    const UINT count = dd.MipLevels * dd.ArraySize;
+    std::vector<BYTE> scratch;
+    for (UINT s = 0; s < count; ++s)
+    {
+        const UINT mip = s % dd.MipLevels, slice = s / dd.MipLevels;
+        const UINT size = st->SubresourceSize(mip);
+        const BYTE* src = nullptr;
+        if (st->m_name)
+        {
+            // Read the source's mip (all slices for arrays) into memory.
+            const FormatInfo* f = st->m_storage;
+            const size_t total = size_t(size) * (st->m_target == GL_TEXTURE_2D_ARRAY ? sd.ArraySize : 1);
+            scratch.resize(total);
+            BindTextureForUpload(st->m_target, st->m_name);
+            const GLenum target = st->m_target == GL_TEXTURE_2D_ARRAY ? GL_TEXTURE_2D_ARRAY : st->FaceTarget(slice);
+            if (f->blockBytes)
+                glGetCompressedTexImage(target, mip, scratch.data());
+            else
+                glGetTexImage(target, mip, f->glFormat, f->glType, scratch.data());
+            src = scratch.data() + (st->m_target == GL_TEXTURE_2D_ARRAY ? size_t(size) * slice : 0);
+        }
+        else
+            src = st->m_shadow.data() + st->SubresourceOffset(s);
+        if (!dt->m_shadow.empty())
+            std::memcpy(dt->m_shadow.data() + dt->SubresourceOffset(s), src, size);
+        if (dt->m_name)
+            UploadTexture(dt, s, 0, 0, dt->MipWidth(mip), dt->MipHeight(mip), src, dt->RowPitch(mip));
+    }
+}
+
+void Context::GenerateMips(ID3D11ShaderResourceView* p)
+{
+    ShaderResourceView* v = Impl<ShaderResourceView>(p);
+    if (!v || !(v->m_texture->m_desc.BindFlags & D3D11_BIND_RENDER_TARGET) || v->m_texture->m_storage->blockBytes)
+        return;
+    BindTextureForUpload(v->m_texture->m_target, v->m_texture->m_name);
+    glGenerateMipmap(v->m_texture->m_target);
+}
+
+bool Context::ReadPixels(RenderTargetView* view, UINT x, UINT y, UINT w, UINT h, BYTE* rgba)
+{
+    Texture2D* t = view->m_texture;
+    const UINT mw = t->MipWidth(view->m_mip), mh = t->MipHeight(view->m_mip);
+    if (x >= mw || y >= mh || w > mw - x || h > mh - y || w == 0 || h == 0)
+        return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+    const INT layer = view->m_layer < 0 ? 0 : view->m_layer;
+    if (t->m_target == GL_TEXTURE_2D)
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->m_name, view->m_mip);
+    else if (t->m_target == GL_TEXTURE_CUBE_MAP)
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + layer, t->m_name, view->m_mip);
+    else
+        glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, t->m_name, view->m_mip, layer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    // Texture rows are stored top row first, as in Direct3D.
+    glReadPixels(GLint(x), GLint(y), GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return true;
+}
+
+} // namespace d3d11gl
+
+bool D3D11ReadRenderTargetPixels(ID3D11RenderTargetView* pView, UINT x, UINT y, UINT w, UINT h, BYTE* pRGBA)
+{
+    if (!pView || !pRGBA)
+        return false;
+    auto* view = static_cast<d3d11gl::RenderTargetView*>(pView);
+    d3d11gl::Device* device = view->GetDeviceImpl();
+    device->EnsureCurrent();
+    return device->m_context->ReadPixels(view, x, y, w, h, pRGBA);
+}
+
+void D3D11GetGLStats(ID3D11DeviceContext* pContext, D3D11_GL_STATS* pStats)
+{
+    if (pContext && pStats)
+        *pStats = static_cast<d3d11gl::Context*>(pContext)->m_stats;
+}

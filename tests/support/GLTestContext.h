@@ -1,0 +1,81 @@
+// A window with an initialised TzDirect3D for GL tests, pixel read-back of the back buffer, and
+// small programs to draw with.
+#pragma once
+
+#include "d3d11/Direct3D11.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+using Rgba = std::array<int, 4>;
+
+class GLTestContext
+{
+public:
+    // A hidden width x height window and TzDirect3D::Init on it.
+    explicit GLTestContext(int width = 1280, int height = 720);
+    ~GLTestContext();
+    GLTestContext(const GLTestContext&) = delete;
+    GLTestContext& operator=(const GLTestContext&) = delete;
+
+    bool IsReady() const { return m_isReady; }
+    const std::string& Error() const { return m_error; }
+    HWND Window() const { return m_hWnd; }
+    ID3D11Device* Device() const;
+    ID3D11DeviceContext* Context() const;
+
+    // Pixels of the back buffer (top-left origin), read before Present.
+    Rgba ReadPixel(int x, int y) const;
+    std::vector<BYTE> ReadPixels(int x, int y, int w, int h) const;
+
+private:
+    HWND m_hWnd = nullptr;
+    bool m_isReady = false;
+    std::string m_error;
+};
+
+// Reads one pixel of any render target.
+Rgba ReadTargetPixel(ID3D11RenderTargetView* rtv, int x, int y);
+
+// Programs for tests. Vertex layout "colour": POSITION float3 at 0, COLOR float4 at 12 (28 bytes).
+// "textured": POSITION float3 at 0, TEXCOORD float2 at 12 (20 bytes); the pixel program samples
+// t0 with s0 and multiplies by g_color of block cbColor at b0 (float4).
+struct TestProgram
+{
+    ID3D11VertexShader* vs = nullptr;
+    ID3D11PixelShader* ps = nullptr;
+    ID3D11InputLayout* layout = nullptr;
+    std::vector<BYTE> vsCode;
+    ~TestProgram();
+    void Bind(ID3D11DeviceContext* context) const;
+};
+bool MakeColourProgram(ID3D11Device* device, TestProgram& program);
+bool MakeTexturedProgram(ID3D11Device* device, TestProgram& program);
+
+struct ColourVertex
+{
+    float x, y, z;
+    float r, g, b, a;
+};
+
+struct TexturedVertex
+{
+    float x, y, z;
+    float u, v;
+};
+
+// A dynamic vertex buffer holding the vertices, bound at slot 0; the caller releases it.
+ID3D11Buffer* MakeVertexBuffer(ID3D11Device* device, const void* vertices, UINT bytes);
+// A quad over the whole clip space at depth z as a 4-vertex strip of colour vertices.
+std::vector<ColourVertex> FullScreenQuad(float z, float r, float g, float b, float a);
+
+template <class T>
+void SafeRelease(T*& p)
+{
+    if (p)
+    {
+        p->Release();
+        p = nullptr;
+    }
+}
