@@ -1,0 +1,189 @@
+// Texture files become textures on the device: the views and levels the loader makes, mip
+// chains, DDS levels kept, code-page 932 names, and what sampling the result returns.
+#include "TzDirect3D.h"
+#include "TzTexture.h"
+#include "TzTextureLoad.h"
+
+#include "../support/TestImages.h"
+#include "../support/TextureDraw.h"
+
+#include <gtest/gtest.h>
+
+using namespace testimages;
+
+namespace
+{
+
+class TzTextureLoadGL : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(s_device.Create());
+        TzDirect3D::GetInstance().m_pDevice = s_device.device;
+        TzDirect3D::GetInstance().m_pDeviceContext = s_device.context;
+    }
+    static void TearDownTestSuite()
+    {
+        TzDirect3D::GetInstance().m_pDevice = nullptr;
+        TzDirect3D::GetInstance().m_pDeviceContext = nullptr;
+        s_device.Release();
+    }
+    std::string Put(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        WriteFile(m_dir.Path() / name, bytes);
+        return (m_dir.Path() / name).string();
+    }
+
+    static texturedraw::Device s_device;
+    ScratchFolder m_dir{"qm-textureload"};
+};
+
+texturedraw::Device TzTextureLoadGL::s_device;
+
+TEST_F(TzTextureLoadGL, PngLoadsWithOneLevelAndOnlyAShaderResourceView)
+{
+    const std::string path = Put("tex.png", MakeRgbaPng(8, 4));
+    TzTexture tex;
+    ASSERT_TRUE(tex.Load(path));
+    EXPECT_NE(tex.m_srv, nullptr);
+    EXPECT_EQ(tex.m_rtv, nullptr);
+    EXPECT_EQ(tex.m_dsv, nullptr);
+    EXPECT_EQ(tex.m_desc.Width, 8u);
+    EXPECT_EQ(tex.m_desc.Height, 4u);
+    EXPECT_EQ(tex.m_desc.MipLevels, 1u);
+    EXPECT_EQ(tex.m_desc.ArraySize, 1u);
+    EXPECT_EQ(tex.m_desc.Format, DXGI_FORMAT_R8G8B8A8_UNORM);
+    EXPECT_EQ(tex.m_desc.Usage, D3D11_USAGE_DEFAULT);
+    EXPECT_EQ(tex.m_desc.BindFlags, UINT(D3D11_BIND_SHADER_RESOURCE));
+    EXPECT_EQ(tex.m_desc.CPUAccessFlags, 0u);
+    EXPECT_EQ(tex.m_filepath, path);
+}
+
+TEST_F(TzTextureLoadGL, LoadedTextureSamplesAsItsFilesPixels)
+{
+    const std::string path = Put("tex.png", MakeRgbaPng(8, 4));
+    TzTexture tex;
+    ASSERT_TRUE(tex.Load(path));
+    const auto pixels = texturedraw::DrawAndRead(s_device.device, s_device.context, tex.m_srv, 8, 4);
+    ASSERT_EQ(pixels.size(), 8u * 4 * 4);
+    for (UINT y = 0; y < 4; ++y)
+        for (UINT x = 0; x < 8; ++x)
+            EXPECT_EQ(texturedraw::PixelAt(pixels, 8, x, y), Texel(x, y)) << x << "," << y;
+}
+
+TEST_F(TzTextureLoadGL, GreyPngSamplesGrey)
+{
+    // A greyscale image must not come out red, as an R8 texture would.
+    const std::string path = Put("grey.png", MakePng(2, 1, 0, 8, {0x40, 0xC0}));
+    TzTexture tex;
+    ASSERT_TRUE(tex.Load(path));
+    const auto pixels = texturedraw::DrawAndRead(s_device.device, s_device.context, tex.m_srv, 2, 1);
+    ASSERT_EQ(pixels.size(), 8u);
+    EXPECT_EQ(texturedraw::PixelAt(pixels, 2, 0, 0), 0xFF404040u);
+    EXPECT_EQ(texturedraw::PixelAt(pixels, 2, 1, 0), 0xFFC0C0C0u);
+}
+
+TEST_F(TzTextureLoadGL, GeneratedMipsGiveAFullChain)
+{
+    const std::string path = Put("wide.png", MakeRgbaPng(256, 64));
+    TzTexture tex;
+    ASSERT_TRUE(tex.Load(path, false, false, true));
+    EXPECT_EQ(tex.m_desc.MipLevels, 9u);
+    EXPECT_EQ(tex.m_desc.Width, 256u);
+    D3D11_SHADER_RESOURCE_VIEW_DESC view = {};
+    tex.m_srv->GetDesc(&view);
+    EXPECT_EQ(view.ViewDimension, D3D11_SRV_DIMENSION_TEXTURE2D);
+    EXPECT_EQ(view.Texture2D.MipLevels, 9u);
+
+    // The last level is the average of the whole image, not a copy of the top level's texel.
+    std::vector<uint8_t> flat;
+    for (int i = 0; i < 256 * 64; ++i)
+        flat.insert(flat.end(), {uint8_t(i % 2 ? 200 : 100), 50, 0, 255});
+    const std::string flatPath = Put("flat.png", MakePng(256, 64, 6, 8, flat));
+    TzTexture mipped;
+    ASSERT_TRUE(mipped.Load(flatPath, false, false, true));
+    const auto pixels = texturedraw::DrawAndRead(s_device.device, s_device.context, mipped.m_srv, 1, 1, 8.0f);
+    ASSERT_EQ(pixels.size(), 4u);
+    EXPECT_EQ(texturedraw::PixelAt(pixels, 1, 0, 0), 0xFF003296u);
+
+    TzTexture plain;
+    ASSERT_TRUE(plain.Load(path, false, false, false));
+    EXPECT_EQ(plain.m_desc.MipLevels, 1u);
+}
+
+TEST_F(TzTextureLoadGL, DdsKeepsItsLevelsWhateverGenerateMipmapSays)
+{
+    // 4 x 4 RGBA8 with three levels, each level one flat colour.
+    auto file = MakeDdsHeader(4, 4, 3, kDdsRgba8);
+    const uint32_t colours[3] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000};
+    const size_t counts[3] = {16, 4, 1};
+    for (int level = 0; level < 3; ++level)
+        for (size_t i = 0; i < counts[level]; ++i)
+            PutLE32(file, colours[level]);
+    const std::string path = Put("mips.dds", file);
+    for (bool generate : {false, true})
+    {
+        TzTexture tex;
+        ASSERT_TRUE(tex.Load(path, false, false, generate));
+        EXPECT_EQ(tex.m_desc.MipLevels, 3u) << generate;
+        for (int level = 0; level < 3; ++level)
+        {
+            const auto pixels =
+                texturedraw::DrawAndRead(s_device.device, s_device.context, tex.m_srv, 1, 1, float(level));
+            ASSERT_EQ(pixels.size(), 4u);
+            EXPECT_EQ(texturedraw::PixelAt(pixels, 1, 0, 0), colours[level]) << "level " << level;
+        }
+    }
+}
+
+TEST_F(TzTextureLoadGL, UnreadableFilesGiveFalseAndAnEmptyTexture)
+{
+    const auto png = MakeRgbaPng(8, 8);
+    std::filesystem::create_directories(m_dir.Path() / "folder.png");
+    const std::vector<std::string> paths = {
+        (m_dir.Path() / "missing.png").string(),
+        (m_dir.Path() / "folder.png").string(),
+        Put("empty.png", {}),
+        Put("cut.png", std::vector<uint8_t>(png.begin(), png.begin() + 50)),
+        Put("text.png", std::vector<uint8_t>(100, 'x')),
+    };
+    const std::string good = Put("good.png", png);
+    for (const auto& path : paths)
+    {
+        TzTexture tex;
+        ASSERT_TRUE(tex.Load(good));
+        EXPECT_FALSE(tex.Load(path)) << path;
+        EXPECT_EQ(tex.m_srv, nullptr) << path;
+        EXPECT_TRUE(tex.m_filepath.empty()) << path;
+
+        TzTexture fresh;
+        EXPECT_FALSE(fresh.Load(path)) << path;
+        EXPECT_EQ(fresh.m_desc.Width, 0u) << path;
+        EXPECT_EQ(TzLoadTexture2D(path, D3D11_BIND_SHADER_RESOURCE, false, D3D11_USAGE_DEFAULT, 0, 0), nullptr);
+    }
+}
+
+TEST_F(TzTextureLoadGL, Cp932PathOpensTheFileOfThatName)
+{
+    // "テスト画像.png": on disk in UTF-8, asked for in code page 932.
+    WriteFile(m_dir.Path() / "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE7\x94\xBB\xE5\x83\x8F.png", MakeRgbaPng(3, 5));
+    const std::string cp932 = m_dir.Path().string() + "/\x83\x65\x83\x58\x83\x67\x89\xE6\x91\x9C.png";
+    TzTexture tex;
+    ASSERT_TRUE(tex.Load(cp932));
+    EXPECT_EQ(tex.m_desc.Width, 3u);
+    EXPECT_EQ(tex.m_desc.Height, 5u);
+    EXPECT_EQ(tex.m_filepath, cp932);
+}
+
+TEST_F(TzTextureLoadGL, RenderTargetFlagAddsItsView)
+{
+    const std::string path = Put("rt.png", MakeRgbaPng(4, 4));
+    TzTexture tex;
+    ASSERT_TRUE(tex.Load(path, true, false, false));
+    EXPECT_NE(tex.m_srv, nullptr);
+    EXPECT_NE(tex.m_rtv, nullptr);
+    EXPECT_EQ(tex.m_desc.BindFlags, UINT(D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET));
+}
+
+} // namespace
