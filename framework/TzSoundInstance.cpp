@@ -21,9 +21,10 @@ void TzSoundInstance::Play(bool loop, bool addToPlayList) {
 void TzSoundInstance::Play3D(const DirectX::SimpleMath::Vector3& pos, bool loop, bool addToPlayList) {
     if (!m_instance) return;
     m_instance->Stop(true);
-    m_instance->Play(loop);
+    // Placed before it starts, so that not even its first samples come from elsewhere.
     m_emitter.Position = pos;
     Apply3D();
+    m_instance->Play(loop);
     if (addToPlayList) TzAudioManager::GetInstance().AddPlayList(weak_from_this().lock());
 }
 

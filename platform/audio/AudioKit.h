@@ -261,7 +261,8 @@ public:
     // Places the voice: output matrix, Doppler and, for instances made with
     // SoundEffectInstance_ReverbUseFilters, the direct low-pass filter. rhcoords converts
     // right-handed positions; false takes them as given (left-handed). Throws
-    // std::runtime_error for an instance made without SoundEffectInstance_Use3D.
+    // std::runtime_error for an instance made without SoundEffectInstance_Use3D. Called
+    // before Play, the voice starts where it was placed.
     void Apply3D(const X3DAUDIO_LISTENER& listener, const X3DAUDIO_EMITTER& emitter, bool rhcoords = true);
 
     bool IsLooped() const;

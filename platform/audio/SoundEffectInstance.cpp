@@ -184,7 +184,8 @@ void SoundEffectInstance::Apply3D(const X3DAUDIO_LISTENER& listener, const X3DAU
     Audio::InstanceCore& c = *m_core;
     if (!(c.flags & SoundEffectInstance_Use3D)) throw std::runtime_error("Apply3D: instance was not created for 3D");
     const std::shared_ptr<Audio::EngineCore> e = c.engine.lock();
-    if (!e || c.voice == nullptr) return;
+    // Placing a voice that has not played yet makes it, so that it starts where it was put.
+    if (!e || !c.EnsureVoice()) return;
 
     F3DAUDIO_CONE listenerCone{};
     F3DAUDIO_LISTENER l{};

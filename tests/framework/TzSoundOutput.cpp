@@ -102,10 +102,13 @@ TEST_F(TzSoundOutput, AnEmitterToTheListenersRightIsLouderOnTheRight) {
     const qmtest::StereoLevel right = Capture([&] { ToneVoice(true)->Play3D(Vector3(2, 0, 0), false, true); });
     EXPECT_GT(right.right, 0.01);
     EXPECT_GT(right.right, 4.0 * right.left);
+    // Placed before it starts: not one sample reaches the far side.
+    EXPECT_LT(right.peakLeft, 1e-3f);
 
     const qmtest::StereoLevel left = Capture([&] { ToneVoice(true)->Play3D(Vector3(-2, 0, 0), false, true); });
     EXPECT_GT(left.left, 0.01);
     EXPECT_GT(left.left, 4.0 * left.right);
+    EXPECT_LT(left.peakRight, 1e-3f);
 }
 
 TEST_F(TzSoundOutput, ListenerWrittenByTheGameTurnsTheSound) {
