@@ -129,7 +129,7 @@ enum class Move { Walk, Jump, Wire, WallJump, Drop, Slide, SlideJump };
 
 struct Segment {
     Move move;
-    const char* from;  // block or ramp the move starts on
+    const char* from;  // block the move starts on
     const char* to;    // block the move ends on
     Point stand;       // eye position where the move starts
     Point target;      // wire anchor (Wire, WallJump), or a point on `to` where the move lands
@@ -144,11 +144,13 @@ inline constexpr Segment kRoute[] = {
     {Move::WallJump, "landing", "mesa", {0, 24, 316}, {0, 48, 330}, "wire to the band, hang, wall jump with W held over the top"},
     {Move::Wire, "mesa", "ledge", {0, 68, 340}, {0, 132, 470}, "wire over the ledge to the lower band, let go onto the ledge"},
     {Move::WallJump, "ledge", "plateau", {0, 112, 440}, {0, 180, 470}, "wire to the upper band, hang, wall jump over the top"},
-    {Move::Walk, "plateau", "plateau", {0, 200, 520}, {0, 188.75f, 756}, "past the first enemy, using the cover"},
-    {Move::Slide, "slide1", "runout1", {0, 200, 758}, {0, 128.75f, 920}, "slide down the ramp, looking down it"},
+    {Move::Walk, "plateau", "plateau", {0, 200, 520}, {-45, 188.75f, 570}, "to the left edge, away from the enemy's line"},
+    {Move::Walk, "plateau", "plateau", {-45, 200, 570}, {-45, 188.75f, 740}, "past the first enemy behind the cover (or cut it down)"},
+    {Move::Walk, "plateau", "plateau", {-45, 200, 740}, {0, 188.75f, 756}, "back to the ramp's head"},
+    {Move::Slide, "plateau", "runout1", {0, 200, 758}, {0, 128.75f, 920}, "slide down the ramp, looking down it"},
     {Move::SlideJump, "runout1", "deck2", {0, 140, 938}, {0, 123.75f, 1030}, "80 gap: jump while the slide still carries (or wire to a pillar)"},
     {Move::Walk, "deck2", "arena", {0, 135, 1050}, {0, 119.75f, 1396}, "step down 4 into the second enemy's arena"},
-    {Move::Slide, "slide2", "runout2", {0, 131, 1398}, {0, 39.75f, 1580}, "slide down the second ramp"},
+    {Move::Slide, "arena", "runout2", {0, 131, 1398}, {0, 39.75f, 1580}, "slide down the second ramp"},
     {Move::Wire, "runout2", "goaldeck", {0, 51, 1598}, {0, 64, 1760}, "wire to the tower's band, let go onto the goal deck"},
     {Move::Walk, "goaldeck", "goaldeck", {30, -18.75f, 1756}, {0, -30, 2010}, "around the tower and through the arch"},
 };

@@ -174,7 +174,7 @@ bool Katana(const std::string& dir) {
     for (int i = 0; i <= stations; ++i) {
         float t = float(i) / stations;
         float x = -1.0f - 13.2f * t;
-        float lift = 0.35f * t * t;  // the curve
+        float lift = 0.1f * t * t;  // a gentle curve, keeping the trail's line inside the blade
         rings.push_back(section(x, 0.34f - 0.06f * t, 0.05f - 0.012f * t, lift));
     }
     for (int i = 0; i < stations; ++i) {
@@ -189,7 +189,7 @@ bool Katana(const std::string& dir) {
         }
     }
     // The point: the last section closes to the tip at -15.
-    Vec3 tip{-15.0f, 0.35f + 0.02f, 0};
+    Vec3 tip{-15.0f, 0.02f, 0};
     const auto& last = rings.back();
     for (int k = 0; k < 6; ++k) {
         int j = (k + 1) % 6;
