@@ -89,7 +89,9 @@ void main()
         vec3 specular = F0 * g_DL_Color * pow(clamp(dot(N, H), 0.0, 1.0), p) * norm;
         vec3 sum = (diffuse + specular) * M.BaseColor.a;
 
-        for (int i = 0; i < g_PL_Num; ++i) {
+        // Never past the 100 slots, whatever count was stored.
+        int count = min(g_PL_Num, 100);
+        for (int i = 0; i < count; ++i) {
             vec3 d = g_PL[i].pos - vWorldPos;
             float r = length(d);
             if (r < g_PL[i].radius) {

@@ -1,0 +1,241 @@
+// The effect shader through real OpenGL: texel times vertex colour, the alpha test at its
+// threshold, texture-coordinate tiling and offset.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "GLTestContext.h"
+#include "TzDirect3D.h"
+#include "TzShaderManager.h"
+#include "TzTexture.h"
+
+using namespace DirectX;
+using namespace DirectX::SimpleMath;
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kTexSize = 4;
+
+struct Rgba8 {
+    int r, g, b, a;
+};
+
+// Texel (i, j) of the 4 x 4 test texture: column in red, row in green.
+uint8_t TexelRed(int column) { return static_cast<uint8_t>(40 + 60 * column); }
+uint8_t TexelGreen(int row) { return static_cast<uint8_t>(30 + 70 * row); }
+
+class EffectShaderGL : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_context = new GLTestContext();
+        TzShaderManager::GetInstance().Init();
+        TzDirect3D& d3d = TzDirect3D::GetInstance();
+        s_opaque = d3d.CreateBlendState(0);
+        s_additive = d3d.CreateBlendState(2);
+        s_point = d3d.CreateSamplerState(0, 0, 0, false);
+    }
+    static void TearDownTestSuite()
+    {
+        s_opaque->Release();
+        s_additive->Release();
+        s_point->Release();
+        TzShaderManager::GetInstance().Release();
+        delete s_context;
+    }
+
+    void SetUp() override
+    {
+        TzShaderManager& sm = TzShaderManager::GetInstance();
+        TzEffectShader& shader = sm.m_effectShader;
+        ASSERT_NE(shader.m_pVS, nullptr);
+        ASSERT_NE(shader.m_pPS, nullptr);
+        ASSERT_NE(shader.m_pInputLayout, nullptr);
+        ASSERT_NE(shader.m_pInputLayoutMesh, nullptr);
+        TzDirect3D& d3d = TzDirect3D::GetInstance();
+        m_context = d3d.m_pDeviceContext;
+
+        // World x and y in -1..1 fill the viewport.
+        sm.m_cbCamera.m_work.g_mV = Matrix::Identity;
+        sm.m_cbCamera.m_work.g_mP = Matrix(XMMatrixOrthographicLH(2.0f, 2.0f, 0.0f, 1.0f));
+        sm.m_cbCamera.m_isDirty = true;
+        sm.m_cbCamera.Write();
+        shader.m_cbPerObject.m_work = cbPerObject{};
+        shader.m_cbPerObject.m_isDirty = true;
+
+        const float clear[4] = {0.1f, 0.2f, 0.3f, 1.0f};
+        m_context->ClearRenderTargetView(d3d.m_backBuffer->m_rtv, clear);
+        m_context->ClearDepthStencilView(d3d.m_zBuffer->m_dsv, D3D11_CLEAR_DEPTH, 1.0f, 0);
+        m_context->OMSetBlendState(s_opaque, nullptr, 0xFFFFFFFF);
+    }
+
+    // A full-viewport quad, uv (0, 0) at the upper left, drawn as a strip of Vertex.
+    void DrawQuad(const TzTexture& texture, const XMFLOAT4& colour)
+    {
+        TzShaderManager& sm = TzShaderManager::GetInstance();
+        TzEffectShader& shader = sm.m_effectShader;
+        shader.SetToDevice();
+        shader.m_cbPerObject.Write();
+        ID3D11ShaderResourceView* view = texture.m_srv;
+        m_context->PSSetShaderResources(0, 1, &view);
+        const TzEffectShader::Vertex quad[4] = {
+            {XMFLOAT3(-1, -1, 0.5f), XMFLOAT2(0, 1), colour},
+            {XMFLOAT3(-1, 1, 0.5f), XMFLOAT2(0, 0), colour},
+            {XMFLOAT3(1, -1, 0.5f), XMFLOAT2(1, 1), colour},
+            {XMFLOAT3(1, 1, 0.5f), XMFLOAT2(1, 0), colour},
+        };
+        TzDirect3D::GetInstance().DrawVertices(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP, 4, quad, sizeof(TzEffectShader::Vertex));
+    }
+
+    Rgba8 Pixel(int x, int y) const
+    {
+        uint8_t p[4] = {};
+        EXPECT_TRUE(D3D11ReadRenderTargetPixels(TzDirect3D::GetInstance().m_backBuffer->m_rtv, x, y, 1, 1, p));
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    bool IsBackground(int x, int y) const
+    {
+        const Rgba8 p = Pixel(x, y);
+        // The clear colour (0.1, 0.2, 0.3) within the rounding of the target.
+        return std::abs(p.r - 26) <= 1 && std::abs(p.g - 51) <= 1 && std::abs(p.b - 77) <= 1;
+    }
+
+    static GLTestContext* s_context;
+    static ID3D11BlendState* s_opaque;
+    static ID3D11BlendState* s_additive;
+    static ID3D11SamplerState* s_point;
+    ID3D11DeviceContext* m_context = nullptr;
+};
+
+GLTestContext* EffectShaderGL::s_context = nullptr;
+ID3D11BlendState* EffectShaderGL::s_opaque = nullptr;
+ID3D11BlendState* EffectShaderGL::s_additive = nullptr;
+ID3D11SamplerState* EffectShaderGL::s_point = nullptr;
+
+TEST_F(EffectShaderGL, TexelTimesVertexColour)
+{
+    const uint8_t texel[4] = {200, 100, 50, 255};
+    D3D11_SUBRESOURCE_DATA data = {texel, 4, 0};
+    TzTexture texture;
+    ASSERT_TRUE(texture.Create(1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, 1, &data));
+    DrawQuad(texture, XMFLOAT4(0.5f, 1.0f, 0.8f, 0.6f));
+    const Rgba8 p = Pixel(640, 360);
+    EXPECT_NEAR(p.r, 100, 1);
+    EXPECT_NEAR(p.g, 100, 1);
+    EXPECT_NEAR(p.b, 40, 1);
+    EXPECT_NEAR(p.a, 153, 1);
+}
+
+TEST_F(EffectShaderGL, AlphaTestDiscardsAtOrBelowTheThreshold)
+{
+    TzTexture& white = *TzDirect3D::GetInstance().m_texWhite;
+    struct Case {
+        const char* name;
+        float threshold;
+        float alpha;
+        bool additive;
+        bool drawn;
+    } cases[] = {
+        {"alpha 0 is invisible even when added", 0.0f, 0.0f, true, false},
+        {"alpha 0.001 passes the default threshold", 0.0f, 0.001f, false, true},
+        {"equal to the threshold is discarded", 0.5f, 0.5f, false, false},
+        {"above the threshold is drawn", 0.5f, 0.51f, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        TzEffectShader& shader = TzShaderManager::GetInstance().m_effectShader;
+        shader.m_cbPerObject.m_work.g_AlphaTestThreshold = c.threshold;
+        shader.m_cbPerObject.m_isDirty = true;
+        m_context->OMSetBlendState(c.additive ? s_additive : s_opaque, nullptr, 0xFFFFFFFF);
+        DrawQuad(white, XMFLOAT4(1.0f, 0.9f, 0.8f, c.alpha));
+        if (c.drawn) {
+            const Rgba8 p = Pixel(640, 360);
+            EXPECT_EQ(p.r, 255);
+            EXPECT_NEAR(p.g, 230, 1);
+            EXPECT_NEAR(p.b, 204, 1);
+        } else {
+            EXPECT_TRUE(IsBackground(640, 360));
+            EXPECT_TRUE(IsBackground(10, 10));
+        }
+    }
+}
+
+TEST_F(EffectShaderGL, TilingAndOffsetScaleTheTextureCoordinate)
+{
+    std::vector<uint8_t> texels(kTexSize * kTexSize * 4);
+    for (int row = 0; row < kTexSize; ++row)
+        for (int col = 0; col < kTexSize; ++col) {
+            uint8_t* t = &texels[(row * kTexSize + col) * 4];
+            t[0] = TexelRed(col);
+            t[1] = TexelGreen(row);
+            t[2] = 0;
+            t[3] = 255;
+        }
+    D3D11_SUBRESOURCE_DATA data = {texels.data(), kTexSize * 4, 0};
+    TzTexture texture;
+    ASSERT_TRUE(texture.Create(kTexSize, kTexSize, DXGI_FORMAT_R8G8B8A8_UNORM, 1, &data));
+
+    TzEffectShader& shader = TzShaderManager::GetInstance().m_effectShader;
+    shader.m_cbPerObject.m_work.g_UVTiling = Vector2(2.0f, 2.0f);
+    shader.m_cbPerObject.m_work.g_UVOffset = Vector2(0.5f, 0.0f);
+    shader.m_cbPerObject.m_isDirty = true;
+    m_context->PSSetSamplers(0, 1, &s_point);
+    DrawQuad(texture, XMFLOAT4(1, 1, 1, 1));
+
+    // Sampled at uv * (2, 2) + (0.5, 0), wrapping: a vertex with uv (1, 1) samples (2.5, 2).
+    int checked = 0;
+    for (int py = 13; py < kHeight; py += 97)
+        for (int px = 7; px < kWidth; px += 131) {
+            const float u = (px + 0.5f) / kWidth * 2.0f + 0.5f;
+            const float v = (py + 0.5f) / kHeight * 2.0f;
+            const float fu = (u - std::floor(u)) * kTexSize;
+            const float fv = (v - std::floor(v)) * kTexSize;
+            if (std::fabs(fu - std::round(fu)) < 0.05f || std::fabs(fv - std::round(fv)) < 0.05f)
+                continue;   // too close to a texel edge to tell
+            const Rgba8 p = Pixel(px, py);
+            SCOPED_TRACE(testing::Message() << "pixel " << px << "," << py);
+            EXPECT_EQ(p.r, TexelRed(static_cast<int>(fu)));
+            EXPECT_EQ(p.g, TexelGreen(static_cast<int>(fv)));
+            ++checked;
+        }
+    EXPECT_GT(checked, 40);
+
+    // Just inside the lower-right corner: (2.5, 2) less a little, so column 1 of row 3.
+    const Rgba8 corner = Pixel(kWidth - 1, kHeight - 1);
+    EXPECT_EQ(corner.r, TexelRed(1));
+    EXPECT_EQ(corner.g, TexelGreen(3));
+
+    ID3D11SamplerState* none = nullptr;
+    m_context->PSSetSamplers(0, 1, &none);
+}
+
+TEST_F(EffectShaderGL, ReleaseKeepsTheWorldMatrixAndMarksItDirty)
+{
+    TzShaderManager& sm = TzShaderManager::GetInstance();
+    TzEffectShader& shader = sm.m_effectShader;
+    const Matrix world = Matrix::CreateTranslation(3, 4, 5) * Matrix::CreateScale(2);
+    shader.m_cbPerObject.m_work.g_mW = world;
+    shader.m_cbPerObject.m_isDirty = true;
+    shader.m_cbPerObject.Write();
+    EXPECT_FALSE(shader.m_cbPerObject.m_isDirty);
+
+    shader.Release();
+    EXPECT_EQ(shader.m_pVS, nullptr);
+    EXPECT_EQ(shader.m_pPS, nullptr);
+    EXPECT_EQ(shader.m_pInputLayout, nullptr);
+    EXPECT_EQ(shader.m_pInputLayoutMesh, nullptr);
+    EXPECT_EQ(shader.m_cbPerObject.m_buffer.m_pBuffer, nullptr);
+    EXPECT_TRUE(shader.m_cbPerObject.m_isDirty);
+    EXPECT_TRUE(shader.m_cbPerObject.m_work.g_mW == world);
+    shader.Release();   // harmless twice
+
+    ASSERT_TRUE(shader.Init());
+    EXPECT_NE(shader.m_cbPerObject.m_buffer.m_pBuffer, nullptr);
+}
+
+}  // namespace

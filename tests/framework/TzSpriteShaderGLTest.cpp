@@ -1,0 +1,372 @@
+// The sprite shader through real OpenGL: placement in centred y-up pixels, pivots, source
+// rectangles, the texel alpha threshold, the colour, and the state a 2D pass saves and restores.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "GLTestContext.h"
+#include "TzDirect3D.h"
+#include "TzShaderManager.h"
+#include "TzTexture.h"
+
+using namespace DirectX;
+using namespace DirectX::SimpleMath;
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+struct Rgba8 {
+    int r, g, b, a;
+};
+
+bool MakeTexture(TzTexture& texture, int w, int h, const std::vector<uint8_t>& texels)
+{
+    D3D11_SUBRESOURCE_DATA data = {texels.data(), static_cast<UINT>(w * 4), 0};
+    return texture.Create(w, h, DXGI_FORMAT_R8G8B8A8_UNORM, 1, &data);
+}
+
+bool SolidTexture(TzTexture& texture, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    return MakeTexture(texture, 1, 1, {r, g, b, a});
+}
+
+class SpriteShaderGL : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_context = new GLTestContext();
+        TzShaderManager::GetInstance().Init();
+        s_opaque = TzDirect3D::GetInstance().CreateBlendState(0);
+    }
+    static void TearDownTestSuite()
+    {
+        s_opaque->Release();
+        TzShaderManager::GetInstance().Release();
+        delete s_context;
+    }
+
+    void SetUp() override
+    {
+        TzSpriteShader& shader = TzShaderManager::GetInstance().m_spriteShader;
+        ASSERT_NE(shader.m_pVS, nullptr);
+        ASSERT_NE(shader.m_pPS, nullptr);
+        ASSERT_NE(shader.m_pInputLayout, nullptr);
+        ASSERT_FALSE(shader.m_isBegin);
+        shader.m_cbSprite.m_work = cbSprite{};
+        shader.m_cbSprite.m_isDirty = true;
+        TzDirect3D& d3d = TzDirect3D::GetInstance();
+        m_context = d3d.m_pDeviceContext;
+        const float clear[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        m_context->ClearRenderTargetView(d3d.m_backBuffer->m_rtv, clear);
+        m_context->ClearDepthStencilView(d3d.m_zBuffer->m_dsv, D3D11_CLEAR_DEPTH, 1.0f, 0);
+        m_context->OMSetBlendState(s_opaque, nullptr, 0xFFFFFFFF);
+    }
+
+    static TzSpriteShader& Shader() { return TzShaderManager::GetInstance().m_spriteShader; }
+
+    Rgba8 Pixel(int x, int y) const
+    {
+        uint8_t p[4] = {};
+        EXPECT_TRUE(D3D11ReadRenderTargetPixels(TzDirect3D::GetInstance().m_backBuffer->m_rtv, x, y, 1, 1, p));
+        return {p[0], p[1], p[2], p[3]};
+    }
+    bool Lit(int x, int y) const { return Pixel(x, y).r != 0; }
+
+    // The rectangle of lit pixels, in 2D space (origin at the centre, y up).
+    struct Box {
+        int left, bottom, right, top;
+    };
+    Box LitBox() const
+    {
+        std::vector<uint8_t> all(kWidth * kHeight * 4);
+        EXPECT_TRUE(D3D11ReadRenderTargetPixels(TzDirect3D::GetInstance().m_backBuffer->m_rtv, 0, 0, kWidth, kHeight, all.data()));
+        Box b{kWidth, kHeight, -kWidth, -kHeight};
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = 0; px < kWidth; ++px)
+                if (all[(py * kWidth + px) * 4] != 0) {
+                    const int x = px - kWidth / 2;
+                    const int y = kHeight / 2 - py;   // top edge of the pixel row
+                    b.left = std::min(b.left, x);
+                    b.right = std::max(b.right, x + 1);
+                    b.top = std::max(b.top, y);
+                    b.bottom = std::min(b.bottom, y - 1);
+                }
+        return b;
+    }
+
+    static GLTestContext* s_context;
+    static ID3D11BlendState* s_opaque;
+    ID3D11DeviceContext* m_context = nullptr;
+};
+
+GLTestContext* SpriteShaderGL::s_context = nullptr;
+ID3D11BlendState* SpriteShaderGL::s_opaque = nullptr;
+
+TEST_F(SpriteShaderGL, FullViewportQuadCoversTheCornersExactly)
+{
+    TzTexture white;
+    ASSERT_TRUE(SolidTexture(white, 255, 255, 255, 255));
+    const XMFLOAT4 colour(1, 1, 1, 1);
+    Shader().DrawTex(&white, 0, 0, kWidth, kHeight, nullptr, &colour, Vector2(0.5f, 0.5f));
+    const Box b = LitBox();
+    EXPECT_EQ(b.left, -640);
+    EXPECT_EQ(b.bottom, -360);
+    EXPECT_EQ(b.right, 640);
+    EXPECT_EQ(b.top, 360);
+    EXPECT_EQ(Pixel(0, 0).r, 255);
+    EXPECT_EQ(Pixel(kWidth - 1, kHeight - 1).r, 255);
+}
+
+TEST_F(SpriteShaderGL, PivotPicksThePointThatLandsOnXY)
+{
+    TzTexture white;
+    ASSERT_TRUE(SolidTexture(white, 255, 255, 255, 255));
+    struct Case {
+        Vector2 pivot;
+        int x, y;
+        Box expected;
+    } cases[] = {
+        {{0.0f, 0.0f}, 100, 50, {100, 50, 200, 90}},      // lower-left corner on (x, y)
+        {{1.0f, 1.0f}, 100, 50, {0, 10, 100, 50}},        // upper-right corner
+        {{0.5f, 0.5f}, -200, -100, {-250, -120, -150, -80}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pivot " << c.pivot.x << "," << c.pivot.y);
+        SetUp();
+        Shader().DrawTex(&white, c.x, c.y, 100, 40, nullptr, nullptr, c.pivot);
+        const Box b = LitBox();
+        EXPECT_EQ(b.left, c.expected.left);
+        EXPECT_EQ(b.bottom, c.expected.bottom);
+        EXPECT_EQ(b.right, c.expected.right);
+        EXPECT_EQ(b.top, c.expected.top);
+    }
+}
+
+TEST_F(SpriteShaderGL, TransformPlacesTheImage)
+{
+    TzTexture white;
+    ASSERT_TRUE(SolidTexture(white, 255, 255, 255, 255));
+    Shader().m_cbSprite.m_work.g_mTransform = Matrix::CreateScale(2.0f, 1.0f, 1.0f) * Matrix::CreateTranslation(300, -200, 0);
+    Shader().m_cbSprite.m_isDirty = true;
+    Shader().DrawTex(&white, 0, 0, 20, 10, nullptr, nullptr, Vector2(0.5f, 0.5f));
+    const Box b = LitBox();
+    EXPECT_EQ(b.left, 280);
+    EXPECT_EQ(b.right, 320);
+    EXPECT_EQ(b.bottom, -205);
+    EXPECT_EQ(b.top, -195);
+}
+
+TEST_F(SpriteShaderGL, SourceRectangleHasVZeroOnTheUpperEdge)
+{
+    // 64 x 64 texels: red = column * 4, green = row * 4.
+    std::vector<uint8_t> texels(64 * 64 * 4);
+    for (int row = 0; row < 64; ++row)
+        for (int col = 0; col < 64; ++col) {
+            uint8_t* t = &texels[(row * 64 + col) * 4];
+            t[0] = static_cast<uint8_t>(col * 4 + 1);
+            t[1] = static_cast<uint8_t>(row * 4);
+            t[2] = 0;
+            t[3] = 255;
+        }
+    TzTexture texture;
+    ASSERT_TRUE(MakeTexture(texture, 64, 64, texels));
+    // Source (0, 0, 32, 16): u 0 to 0.5, v 0 to 0.25; drawn 1:1 with point sampling.
+    const Rectangle src(0, 0, 32, 16);
+    Shader().DrawTex(&texture, 0, 0, 32, 16, &src, nullptr, Vector2(0.0f, 0.0f));
+    // The rectangle spans x 0..32 and y 0..16 in 2D space: pixel rows 344..359, columns 640..671.
+    for (int row = 0; row < 16; ++row)
+        for (int col : {0, 13, 31}) {
+            const Rgba8 p = Pixel(640 + col, 344 + row);
+            SCOPED_TRACE(testing::Message() << "texel " << col << "," << row);
+            EXPECT_EQ(p.r, col * 4 + 1);
+            EXPECT_EQ(p.g, row * 4);   // the top row of the image is texel row 0
+        }
+    EXPECT_EQ(Pixel(640 + 32, 350).r, 0);
+    EXPECT_EQ(Pixel(650, 343).r, 0);
+
+    // An offset rectangle picks its texels: (40, 20, 8, 8).
+    SetUp();
+    const Rectangle src2(40, 20, 8, 8);
+    Shader().DrawTex(&texture, 0, 0, 8, 8, &src2, nullptr, Vector2(0.0f, 0.0f));
+    EXPECT_EQ(Pixel(640, 352).r, 40 * 4 + 1);
+    EXPECT_EQ(Pixel(640, 352).g, 20 * 4);
+    EXPECT_EQ(Pixel(647, 359).r, 47 * 4 + 1);
+    EXPECT_EQ(Pixel(647, 359).g, 27 * 4);
+}
+
+TEST_F(SpriteShaderGL, TexelAlphaBelowATenthIsDiscardedBeforeTheColour)
+{
+    struct Case {
+        const char* name;
+        uint8_t texelAlpha;
+        float colourAlpha;
+        bool drawn;
+    } cases[] = {
+        {"alpha 0.05 with a white colour", 13, 1.0f, false},
+        {"alpha just above 0.1", 26, 1.0f, true},
+        {"opaque texel faded by the colour alpha", 255, 0.05f, true},
+        {"transparent texel", 0, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        TzTexture texture;
+        ASSERT_TRUE(SolidTexture(texture, 200, 100, 50, c.texelAlpha));
+        const XMFLOAT4 colour(0.5f, 1.0f, 1.0f, c.colourAlpha);
+        Shader().DrawTex(&texture, 0, 0, 64, 64, nullptr, &colour, Vector2(0.5f, 0.5f));
+        const Rgba8 p = Pixel(640, 360);
+        if (c.drawn) {
+            EXPECT_EQ(p.r, 100);   // texel times colour, component-wise
+            EXPECT_EQ(p.g, 100);
+            EXPECT_EQ(p.b, 50);
+        } else {
+            EXPECT_EQ(p.r, 0);
+            EXPECT_EQ(p.g, 0);
+        }
+    }
+}
+
+TEST_F(SpriteShaderGL, ColourStaysForLaterImagesWithoutOne)
+{
+    TzTexture white;
+    ASSERT_TRUE(SolidTexture(white, 255, 255, 255, 255));
+    const XMFLOAT4 red(1, 0, 0, 1);
+    Shader().DrawTex(&white, -100, 0, 10, 10, nullptr, &red, Vector2(0.5f, 0.5f));
+    Shader().DrawTex(&white, 100, 0, 10, 10, nullptr, nullptr, Vector2(0.5f, 0.5f));
+    const Rgba8 second = Pixel(740, 360);
+    EXPECT_EQ(second.r, 255);
+    EXPECT_EQ(second.g, 0);
+    EXPECT_TRUE(Shader().m_cbSprite.m_work.g_color == Vector4(1, 0, 0, 1));
+}
+
+TEST_F(SpriteShaderGL, NullTextureOrTextureWithoutViewDrawsNothing)
+{
+    Shader().DrawTex(nullptr, 0, 0, 100, 100, nullptr, nullptr, Vector2(0.5f, 0.5f));
+    EXPECT_FALSE(Shader().m_isBegin);
+    TzTexture failed;   // what a cached texture whose file failed to load looks like
+    failed.m_desc.Width = 100;
+    failed.m_desc.Height = 100;
+    const XMFLOAT4 white(1, 1, 1, 1);
+    Shader().DrawTex(&failed, 0, 0, 100, 100, nullptr, &white, Vector2(0.5f, 0.5f));
+    const Box b = LitBox();
+    EXPECT_GT(b.left, b.right);   // nothing lit anywhere
+}
+
+struct PassState {
+    ID3D11DepthStencilState* depth = nullptr;
+    UINT stencilRef = 0;
+    ID3D11RasterizerState* rasterizer = nullptr;
+    ID3D11SamplerState* sampler = nullptr;
+
+    explicit PassState(ID3D11DeviceContext* context)
+    {
+        context->OMGetDepthStencilState(&depth, &stencilRef);
+        context->RSGetState(&rasterizer);
+        context->PSGetSamplers(0, 1, &sampler);
+    }
+    ~PassState()
+    {
+        if (depth)
+            depth->Release();
+        if (rasterizer)
+            rasterizer->Release();
+        if (sampler)
+            sampler->Release();
+    }
+};
+
+// Custom depth, rasterizer and sampler states bound for the duration of a test.
+struct CustomState {
+    ID3D11DepthStencilState* depth;
+    ID3D11RasterizerState* rasterizer;
+    ID3D11SamplerState* sampler;
+    ID3D11DeviceContext* context;
+    explicit CustomState(ID3D11DeviceContext* c) : context(c)
+    {
+        TzDirect3D& d3d = TzDirect3D::GetInstance();
+        depth = d3d.CreateDepthStencilState(true, true);
+        rasterizer = d3d.CreateRasterizerState(D3D11_CULL_BACK, D3D11_FILL_SOLID, true, true);
+        sampler = d3d.CreateSamplerState(1, 0, 1, false);
+        context->OMSetDepthStencilState(depth, 3);
+        context->RSSetState(rasterizer);
+        context->PSSetSamplers(0, 1, &sampler);
+    }
+    ~CustomState()
+    {
+        ID3D11SamplerState* none = nullptr;
+        context->PSSetSamplers(0, 1, &none);
+        context->RSSetState(nullptr);
+        context->OMSetDepthStencilState(nullptr, 0);
+        depth->Release();
+        rasterizer->Release();
+        sampler->Release();
+    }
+};
+
+TEST_F(SpriteShaderGL, DrawOutsideAPassRestoresDepthRasterizerAndSampler)
+{
+    CustomState custom(m_context);
+    // The depth buffer at 0 would hide everything were the depth test left on.
+    m_context->ClearDepthStencilView(TzDirect3D::GetInstance().m_zBuffer->m_dsv, D3D11_CLEAR_DEPTH, 0.0f, 0);
+    TzTexture white;
+    ASSERT_TRUE(SolidTexture(white, 255, 255, 255, 255));
+    Shader().DrawTex(&white, 0, 0, 50, 50, nullptr, nullptr, Vector2(0.5f, 0.5f));
+    EXPECT_EQ(Pixel(640, 360).r, 255);
+    EXPECT_FALSE(Shader().m_isBegin);
+
+    const PassState after(m_context);
+    EXPECT_EQ(after.depth, custom.depth);
+    EXPECT_EQ(after.stencilRef, 3u);
+    EXPECT_EQ(after.rasterizer, custom.rasterizer);
+    EXPECT_EQ(after.sampler, custom.sampler);
+    EXPECT_EQ(Shader().m_savedDepthState, nullptr);
+    EXPECT_EQ(Shader().m_savedRasterizerState, nullptr);
+    EXPECT_EQ(Shader().m_savedSampler, nullptr);
+}
+
+TEST_F(SpriteShaderGL, BeginTwiceEndOnceClosesAndRestoresTheFirstState)
+{
+    CustomState custom(m_context);
+    Shader().Begin(true, true);
+    {
+        const PassState inside(m_context);
+        EXPECT_EQ(inside.depth, Shader().m_dsZDisable);
+        EXPECT_EQ(inside.stencilRef, 0u);
+        EXPECT_EQ(inside.rasterizer, Shader().m_rsCullNone);
+        EXPECT_EQ(inside.sampler, Shader().m_smpLinear);
+    }
+    Shader().Begin(false, false);   // ignored: the pass is open
+    {
+        const PassState inside(m_context);
+        EXPECT_EQ(inside.sampler, Shader().m_smpLinear);
+        EXPECT_EQ(inside.depth, Shader().m_dsZDisable);
+    }
+    Shader().End();
+    EXPECT_FALSE(Shader().m_isBegin);
+    const PassState after(m_context);
+    EXPECT_EQ(after.depth, custom.depth);
+    EXPECT_EQ(after.stencilRef, 3u);
+    EXPECT_EQ(after.rasterizer, custom.rasterizer);
+    EXPECT_EQ(after.sampler, custom.sampler);
+    Shader().End();   // nothing open: nothing happens
+    const PassState again(m_context);
+    EXPECT_EQ(again.depth, custom.depth);
+}
+
+TEST_F(SpriteShaderGL, BeginBuildsTheProjectionFromTheViewport)
+{
+    D3D11_VIEWPORT half = {0, 0, 640, 360, 0, 1};
+    m_context->RSSetViewports(1, &half);
+    Shader().Begin(false, true);
+    EXPECT_FLOAT_EQ(Shader().m_mProj2D._11, 2.0f / 640);
+    EXPECT_FLOAT_EQ(Shader().m_mProj2D._22, 2.0f / 360);
+    EXPECT_TRUE(Shader().m_cbProjection.m_work.g_mProj == Shader().m_mProj2D);
+    EXPECT_FALSE(Shader().m_cbProjection.m_isDirty);
+    Shader().End();
+    D3D11_VIEWPORT full = {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight), 0, 1};
+    m_context->RSSetViewports(1, &full);
+}
+
+}  // namespace
