@@ -1,0 +1,218 @@
+// The real program driven by the runner: 60 frames on the title, a click, the fade to black.
+// Checks the runner's trace of the title's state and its screenshots against the title image.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "WavFile.h"
+
+namespace {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::vector<unsigned char> pixels;
+
+    const unsigned char* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * channels]; }
+};
+
+Image LoadPng(const std::filesystem::path& path, int channels)
+{
+    Image image;
+    int fileChannels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &fileChannels, channels);
+    if (data) {
+        image.channels = channels;
+        image.pixels.assign(data, data + static_cast<size_t>(image.width) * image.height * channels);
+        stbi_image_free(data);
+    }
+    return image;
+}
+
+struct TraceLine {
+    std::string scene;
+    std::string next;
+    int clicked = -1;
+    float fade = -1.0f;
+    int jitter = -1;
+};
+
+// "frame N scene NAME [next NAME] [clicked C fade F jitter J alpha A]"
+std::map<int, TraceLine> ReadTrace(const std::filesystem::path& path)
+{
+    std::map<int, TraceLine> lines;
+    std::ifstream file(path);
+    std::string text;
+    while (std::getline(file, text)) {
+        std::istringstream words(text);
+        std::string key;
+        int frame = 0;
+        TraceLine line;
+        words >> key >> frame;
+        while (words >> key) {
+            if (key == "scene") words >> line.scene;
+            else if (key == "next") words >> line.next;
+            else if (key == "clicked") words >> line.clicked;
+            else if (key == "fade") words >> line.fade;
+            else if (key == "jitter") words >> line.jitter;
+            else { std::string skip; words >> skip; }
+        }
+        lines[frame] = line;
+    }
+    return lines;
+}
+
+class TitleRun : public ::testing::Test {
+protected:
+    static constexpr int kClickFrame = 61;
+    static constexpr int kFrames = 85;
+    static constexpr int kWaitingShot = 30;
+
+    static void SetUpTestSuite()
+    {
+        s_dir = new qmtest::TempDir("titlerun");
+        std::ofstream script(*s_dir / "click.txt");
+        script << "# wait on the title, then one click\n" << kClickFrame << " LBUTTON\n";
+        script.close();
+        std::ostringstream command;
+        command << "'" QM_BINARY_DIR "/tools/Runner' --frames " << kFrames << " --script '"
+                << (*s_dir / "click.txt").string() << "' --trace '" << (*s_dir / "trace.txt").string() << "'";
+        for (int frame : {kWaitingShot, kClickFrame + 18, kClickFrame + 19, kClickFrame + 20, kFrames}) {
+            command << " --shot " << frame << ":'" << Shot(frame).string() << "'";
+        }
+        // The runner reads Data/ from its working folder: the build folder.
+        s_status = std::system(("cd '" QM_BINARY_DIR "' && " + command.str()).c_str());
+        s_trace = ReadTrace(*s_dir / "trace.txt");
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    static std::filesystem::path Shot(int frame) { return *s_dir / ("frame" + std::to_string(frame) + ".png"); }
+
+    static qmtest::TempDir* s_dir;
+    static int s_status;
+    static std::map<int, TraceLine> s_trace;
+};
+
+qmtest::TempDir* TitleRun::s_dir = nullptr;
+int TitleRun::s_status = -1;
+std::map<int, TraceLine> TitleRun::s_trace;
+
+TEST_F(TitleRun, RunnerRunsEveryFrameOnTheTitle)
+{
+    ASSERT_EQ(s_status, 0);
+    ASSERT_EQ(s_trace.size(), static_cast<size_t>(kFrames));
+    for (const auto& [frame, line] : s_trace) {
+        EXPECT_EQ(line.scene, "TitleScene") << "frame " << frame;
+    }
+}
+
+TEST_F(TitleRun, ClickStartsTheFadeWhichEndsOnThe21stUpdate)
+{
+    ASSERT_EQ(s_trace.size(), static_cast<size_t>(kFrames));
+    for (int frame = 1; frame < kClickFrame; ++frame) {
+        EXPECT_EQ(s_trace[frame].clicked, 0) << "frame " << frame;
+        EXPECT_EQ(s_trace[frame].fade, 0.0f) << "frame " << frame;
+    }
+    const int atClick = s_trace[kClickFrame - 1].jitter;
+    for (int update = 1; update <= 21; ++update) {
+        const TraceLine& line = s_trace[kClickFrame + update - 1];
+        EXPECT_EQ(line.clicked, 1) << "update " << update;
+        EXPECT_EQ(line.jitter, atClick + 5 * update) << "update " << update;
+        if (update < 21) {
+            EXPECT_LT(line.fade, 1.05f) << "update " << update;
+        } else {
+            EXPECT_GE(line.fade, 1.05f) << "update " << update;
+        }
+    }
+}
+
+TEST_F(TitleRun, WaitingFrameShowsTheTitleWithRowsShifted)
+{
+    const Image shot = LoadPng(Shot(kWaitingShot), 3);
+    const Image title = LoadPng(QM_BINARY_DIR "/Data/Texture/Title.png", 3);
+    const Image caption = LoadPng(QM_BINARY_DIR "/Data/Texture/TitleChar.png", 4);
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 720);
+    ASSERT_EQ(title.width, 1280);
+    ASSERT_EQ(title.height, 720);
+    ASSERT_GT(caption.height, 0);
+    const int jitter = s_trace[kWaitingShot].jitter;
+    ASSERT_GE(jitter, 3);
+    const int minShift = -(jitter / 2);
+    const int maxShift = jitter - 1 - jitter / 2;
+
+    // Each row's quad spans half a pixel either side of a pixel-row boundary, so the pixel
+    // centres lie on its edges, where the texture coordinate sits on a texel-row boundary: screen
+    // row r shows texel row r + 1 (the top-left fill rule) or, where rounding tips it, row r.
+    // The last screen row can take the bottom edge of the last quad, whose v wraps to row 0.
+    const int captionTop = 360 + 210 - caption.height / 2 - 1;
+    auto rowMatches = [&](int screenRow, int textureRow, int shift) {
+        for (int x = 0; x < 1280; ++x) {
+            const unsigned char* got = shot.At(x, screenRow);
+            const unsigned char* want = title.At(((x + shift) % 1280 + 1280) % 1280, textureRow);
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(got[c] - want[c]) > 1) return false;
+            }
+        }
+        return true;
+    };
+    int shiftedRows = 0;
+    int checkedRows = 0;
+    for (int r = 0; r < 720; ++r) {
+        if (r >= captionTop - 1 && r <= captionTop + caption.height + 1) {
+            continue;
+        }
+        ++checkedRows;
+        bool found = false;
+        bool isUnshifted = false;
+        for (int textureRow : {(r + 1) % 720, r}) {
+            for (int shift = minShift; shift <= maxShift; ++shift) {
+                if (rowMatches(r, textureRow, shift)) {
+                    found = true;
+                    isUnshifted = isUnshifted || shift == 0;
+                }
+            }
+        }
+        EXPECT_TRUE(found) << "screen row " << r << " is not a shifted title row (jitter " << jitter << ")";
+        if (found && !isUnshifted) {
+            ++shiftedRows;
+        }
+    }
+    EXPECT_GT(checkedRows, 600);
+    // With a jitter of 3 about two rows in three move; rows of one flat colour can't show it.
+    EXPECT_GT(shiftedRows, checkedRows / 4);
+}
+
+TEST_F(TitleRun, FadedFramesAreBlack)
+{
+    auto maxChannel = [](const Image& image) {
+        int highest = 0;
+        for (unsigned char v : image.pixels) highest = std::max<int>(highest, v);
+        return highest;
+    };
+    const Image almost = LoadPng(Shot(kClickFrame + 18), 3);  // 19th update: alpha 0.95
+    ASSERT_EQ(almost.width, 1280);
+    EXPECT_GT(maxChannel(almost), 0);
+    EXPECT_LE(maxChannel(almost), 14);
+    for (int frame : {kClickFrame + 19, kClickFrame + 20, kFrames}) {
+        const Image black = LoadPng(Shot(frame), 3);
+        ASSERT_EQ(black.width, 1280) << "frame " << frame;
+        EXPECT_EQ(maxChannel(black), 0) << "frame " << frame;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+// Runs the real program (WinMain, its scenes and frame loop) from an input script, with fixed
+// 16 ms frames on the virtual clock, and writes PNG screenshots of chosen frames.
+//
+// Usage: Runner [--script FILE] [--frames N] [--shot FRAME:FILE.png]... [--trace FILE] [--clock MS]
+//
+// Script: one line per frame or frame range, '#' starts a comment:
+//     FRAMES [HELD...] [move DX DY]
+// FRAMES is N or N-M (1-based, inclusive); HELD names what is held during those frames:
+// LBUTTON, RBUTTON, SPACE, ESCAPE or a letter or digit; "move DX DY" moves the mouse by that
+// much before each of those frames. Frames no line covers hold nothing and move nothing.
+//
+// Frame N is the N-th pass of the frame loop; its screenshot is its back buffer as presented.
+// After the last frame the runner closes the window, so the loop ends on its own path.
+#include <cxxabi.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "Application.h"
+#include "GameManager.h"
+#include "Scene.h"
+#include "TitleScene.h"
+#include "TzDirect3D.h"
+#include "win32/Win32.h"
+#include "win32/Win32Script.h"
+
+namespace {
+
+struct FrameInput {
+    std::set<int> held;
+    int dx = 0;
+    int dy = 0;
+};
+
+struct Options {
+    std::string scriptPath;
+    int frames = 60;
+    std::map<int, std::string> shots;
+    std::string tracePath;
+    DWORD clockStart = 0;
+};
+
+bool ParseKey(const std::string& name, int& vk)
+{
+    static const std::map<std::string, int> kNamed = {
+        {"LBUTTON", VK_LBUTTON}, {"RBUTTON", VK_RBUTTON}, {"SPACE", VK_SPACE}, {"ESCAPE", VK_ESCAPE},
+    };
+    if (auto it = kNamed.find(name); it != kNamed.end()) {
+        vk = it->second;
+        return true;
+    }
+    if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) {
+        vk = name[0];
+        return true;
+    }
+    return false;
+}
+
+bool IsMouseButton(int vk)
+{
+    return vk == VK_LBUTTON || vk == VK_RBUTTON;
+}
+
+// Fills script[frame] for every frame a line covers; false with a message on a bad line.
+bool ReadScript(const std::string& path, std::map<int, FrameInput>& script, std::string& error)
+{
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot open script " + path;
+        return false;
+    }
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(file, line)) {
+        ++lineNo;
+        if (auto hash = line.find('#'); hash != std::string::npos) {
+            line.erase(hash);
+        }
+        std::istringstream words(line);
+        std::string range;
+        if (!(words >> range)) {
+            continue;
+        }
+        const std::string where = path + ":" + std::to_string(lineNo) + ": ";
+        int first = 0;
+        int last = 0;
+        char dash = 0;
+        std::istringstream rangeText(range);
+        if (!(rangeText >> first) || first < 1) {
+            error = where + "bad frame range '" + range + "'";
+            return false;
+        }
+        last = first;
+        if (rangeText >> dash) {
+            if (dash != '-' || !(rangeText >> last) || last < first) {
+                error = where + "bad frame range '" + range + "'";
+                return false;
+            }
+        }
+        FrameInput input;
+        std::string word;
+        while (words >> word) {
+            if (word == "move") {
+                if (!(words >> input.dx >> input.dy)) {
+                    error = where + "move needs DX and DY";
+                    return false;
+                }
+                continue;
+            }
+            int vk = 0;
+            if (!ParseKey(word, vk)) {
+                error = where + "unknown key '" + word + "'";
+                return false;
+            }
+            input.held.insert(vk);
+        }
+        for (int frame = first; frame <= last; ++frame) {
+            FrameInput& slot = script[frame];
+            slot.held.insert(input.held.begin(), input.held.end());
+            slot.dx += input.dx;
+            slot.dy += input.dy;
+        }
+    }
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--script") {
+            if (!value(options.scriptPath)) return false;
+        } else if (arg == "--frames") {
+            if (!value(text)) return false;
+            options.frames = std::atoi(text.c_str());
+            if (options.frames < 1) {
+                error = "--frames needs a positive count";
+                return false;
+            }
+        } else if (arg == "--shot") {
+            if (!value(text)) return false;
+            const auto colon = text.find(':');
+            const int frame = colon == std::string::npos ? 0 : std::atoi(text.substr(0, colon).c_str());
+            if (frame < 1 || colon + 1 >= text.size()) {
+                error = "--shot needs FRAME:FILE.png";
+                return false;
+            }
+            options.shots[frame] = text.substr(colon + 1);
+        } else if (arg == "--trace") {
+            if (!value(options.tracePath)) return false;
+        } else if (arg == "--clock") {
+            if (!value(text)) return false;
+            options.clockStart = static_cast<DWORD>(std::strtoul(text.c_str(), nullptr, 10));
+        } else {
+            error = "unknown argument " + arg;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string TypeName(const void* object, const std::type_info& type)
+{
+    if (!object) {
+        return "none";
+    }
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? name.get() : type.name();
+}
+
+// Reads the swap chain's buffer back (rows top first) and writes it as an RGB PNG.
+bool WriteScreenshot(const std::string& path)
+{
+    TzDirect3D& d3d = TzDirect3D::GetInstance();
+    if (!d3d.m_pGISwapChain || !d3d.m_pDevice || !d3d.m_pDeviceContext) {
+        return false;
+    }
+    ID3D11Texture2D* back = nullptr;
+    if (FAILED(d3d.m_pGISwapChain->GetBuffer(0, IID_ID3D11Texture2D, reinterpret_cast<void**>(&back)))) {
+        return false;
+    }
+    D3D11_TEXTURE2D_DESC desc = {};
+    back->GetDesc(&desc);
+    desc.Usage = D3D11_USAGE_STAGING;
+    desc.BindFlags = 0;
+    desc.CPUAccessFlags = D3D11_CPU_ACCESS_READ;
+    desc.MiscFlags = 0;
+    ID3D11Texture2D* staging = nullptr;
+    bool ok = SUCCEEDED(d3d.m_pDevice->CreateTexture2D(&desc, nullptr, &staging));
+    if (ok) {
+        d3d.m_pDeviceContext->CopyResource(staging, back);
+        D3D11_MAPPED_SUBRESOURCE mapped = {};
+        ok = SUCCEEDED(d3d.m_pDeviceContext->Map(staging, 0, D3D11_MAP_READ, 0, &mapped));
+        if (ok) {
+            std::vector<unsigned char> rgb(static_cast<size_t>(desc.Width) * desc.Height * 3);
+            const bool isBgra = desc.Format == DXGI_FORMAT_B8G8R8A8_UNORM;
+            for (UINT y = 0; y < desc.Height; ++y) {
+                const auto* row = static_cast<const unsigned char*>(mapped.pData) + static_cast<size_t>(y) * mapped.RowPitch;
+                unsigned char* out = rgb.data() + static_cast<size_t>(y) * desc.Width * 3;
+                for (UINT x = 0; x < desc.Width; ++x) {
+                    out[x * 3 + 0] = row[x * 4 + (isBgra ? 2 : 0)];
+                    out[x * 3 + 1] = row[x * 4 + 1];
+                    out[x * 3 + 2] = row[x * 4 + (isBgra ? 0 : 2)];
+                }
+            }
+            d3d.m_pDeviceContext->Unmap(staging, 0);
+            ok = stbi_write_png(path.c_str(), static_cast<int>(desc.Width), static_cast<int>(desc.Height), 3, rgb.data(),
+                                static_cast<int>(desc.Width) * 3) != 0;
+        }
+        staging->Release();
+    }
+    back->Release();
+    return ok;
+}
+
+void WriteTrace(std::ostream& out, int frame)
+{
+    SceneManager& scenes = GameManager::GetInstance().m_sceneManager;
+    Scene* current = scenes.m_currentScene;
+    out << "frame " << frame << " scene " << (current ? TypeName(current, typeid(*current)) : "none");
+    if (scenes.m_nextScene && scenes.m_nextScene != current) {
+        out << " next " << TypeName(scenes.m_nextScene, typeid(*scenes.m_nextScene));
+    }
+    if (auto* title = dynamic_cast<TitleScene*>(current)) {
+        char values[160];
+        std::snprintf(values, sizeof values, " clicked %d fade %.9g jitter %d alpha %.9g", title->m_isClicked ? 1 : 0,
+                      title->m_fadeAlpha, title->m_jitter, title->m_titleCharAlpha);
+        out << values;
+    }
+    out << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    std::string error;
+    std::map<int, FrameInput> script;
+    if (!ParseOptions(argc, argv, options, error) ||
+        (!options.scriptPath.empty() && !ReadScript(options.scriptPath, script, error))) {
+        std::cerr << "Runner: " << error << '\n';
+        return 2;
+    }
+    std::ofstream trace;
+    if (!options.tracePath.empty()) {
+        trace.open(options.tracePath);
+        if (!trace) {
+            std::cerr << "Runner: cannot write " << options.tracePath << '\n';
+            return 2;
+        }
+    }
+
+    std::set<int> held;
+    auto applyInput = [&](int frame) {
+        const FrameInput none;
+        auto it = script.find(frame);
+        const FrameInput& input = it != script.end() ? it->second : none;
+        const HWND hWnd = Application::GetInstance().m_window.m_hWnd;
+        for (int vk : held) {
+            if (!input.held.count(vk)) {
+                if (IsMouseButton(vk)) {
+                    Win32ScriptSetKey(vk, false);
+                } else {
+                    Win32ScriptPushKeyUp(hWnd, vk);
+                }
+            }
+        }
+        for (int vk : input.held) {
+            if (!held.count(vk)) {
+                if (IsMouseButton(vk)) {
+                    Win32ScriptSetKey(vk, true);
+                } else {
+                    Win32ScriptPushKeyDown(hWnd, vk);
+                }
+            }
+        }
+        held = input.held;
+        if (input.dx != 0 || input.dy != 0) {
+            Win32ScriptMoveMouse(input.dx, input.dy);
+        }
+    };
+
+    int framesDone = 0;
+    bool isShotFailed = false;
+    Win32ScriptUseVirtualClock(true, options.clockStart);
+    Win32ScriptOnMessageBox([](HWND, const std::string& text, const std::string& caption, UINT) {
+        std::cerr << "Runner: message box \"" << caption << "\": " << text << '\n';
+        return IDOK;
+    });
+    // The frame loop sleeps once per pass, after Present: the frame just shown is complete.
+    Win32ScriptOnSleep([&](DWORD) {
+        const int frame = ++framesDone;
+        const HWND hWnd = Application::GetInstance().m_window.m_hWnd;
+        Win32ScriptPinActiveWindow(hWnd);
+        if (auto shot = options.shots.find(frame); shot != options.shots.end()) {
+            if (!WriteScreenshot(shot->second)) {
+                std::cerr << "Runner: cannot write screenshot " << shot->second << '\n';
+                isShotFailed = true;
+            }
+        }
+        if (trace.is_open()) {
+            WriteTrace(trace, frame);
+        }
+        if (frame >= options.frames) {
+            Win32ScriptPushClose(hWnd);
+        } else {
+            applyInput(frame + 1);
+        }
+    });
+
+    applyInput(1);
+    WinMain(nullptr, nullptr, nullptr, 0);
+
+    if (framesDone != options.frames) {
+        std::cerr << "Runner: the program ran " << framesDone << " of " << options.frames << " frames\n";
+        return 1;
+    }
+    return isShotFailed ? 1 : 0;
+}
