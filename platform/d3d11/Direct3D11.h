@@ -2,12 +2,12 @@
 // on the SDL windows of win32/. Windows' names, values and reference counting.
 //
 // Translations (each made in one place, D3D11Device.cpp unless named):
-// - Clip depth runs 0..1 as in Direct3D: glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE) where the
-//   driver has it, else every vertex program gets z = 2z - w appended (D3D11Shader.cpp).
-// - No y-flip: NDC +y is the top in both; images uploaded top row first keep v = 0 on the top
-//   row. Viewport and scissor rectangles (top-left origin) are turned into GL's bottom-left
-//   ones against the bound target's height. A texture that was rendered to is stored bottom
-//   row first, so sampling it reads it upside down compared with Direct3D.
+// - Clip depth runs 0..1 as in Direct3D: glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE) where the
+//   driver has it, else every vertex program gets z = 2z - w (and y = -y) appended.
+// - Row 0 of every texture is its top, as in Direct3D: GL renders with an upper-left clip
+//   origin (glClipControl; else the vertex programs flip y), so rendered and uploaded textures
+//   share Direct3D's memory layout and viewport/scissor rectangles pass unchanged. Present
+//   flips once, on its way to the window. Front faces stay clockwise as seen on screen.
 // - Registers become bindings: constant-buffer slot n = uniform-block binding n (one buffer
 //   per slot for both stages; the pixel stage's wins if they differ), pixel texture slot n =
 //   texture unit n, vertex texture slot n = unit 16 + n. The sampler object of the slot the
