@@ -169,7 +169,8 @@ HRESULT ReadWholeFile(const wchar_t* path, std::vector<uint8_t>& data)
     if (!path || !*path)
         return E_INVALIDARG;
     const std::string name = WidePathToUtf8(path);
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so that a pipe or device node cannot stall the open; regular files ignore it.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno == EACCES ? kAccessDenied : kFileNotFound;
     struct stat st{};

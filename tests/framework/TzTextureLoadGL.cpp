@@ -137,6 +137,24 @@ TEST_F(TzTextureLoadGL, DdsKeepsItsLevelsWhateverGenerateMipmapSays)
     }
 }
 
+TEST_F(TzTextureLoadGL, BlockCompressedDdsWithoutMipsStaysOneLevel)
+{
+    // Four BC1 blocks whose two end colours are pure red: every texel is red. Mips cannot be
+    // built from compressed blocks, so the single level is used as it was read.
+    auto file = MakeDdsHeader(8, 8, 1, kDdsDxt1);
+    for (int block = 0; block < 4; ++block)
+        file.insert(file.end(), {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0});
+    const std::string path = Put("red.dds", file);
+    TzTexture tex;
+    ASSERT_TRUE(tex.Load(path, false, false, true));
+    EXPECT_EQ(tex.m_desc.MipLevels, 1u);
+    EXPECT_EQ(tex.m_desc.Format, DXGI_FORMAT_BC1_UNORM);
+    const auto pixels = texturedraw::DrawAndRead(s_device.device, s_device.context, tex.m_srv, 8, 8);
+    ASSERT_EQ(pixels.size(), 8u * 8 * 4);
+    EXPECT_EQ(texturedraw::PixelAt(pixels, 8, 0, 0), 0xFF0000FFu);
+    EXPECT_EQ(texturedraw::PixelAt(pixels, 8, 7, 7), 0xFF0000FFu);
+}
+
 TEST_F(TzTextureLoadGL, UnreadableFilesGiveFalseAndAnEmptyTexture)
 {
     const auto png = MakeRgbaPng(8, 8);

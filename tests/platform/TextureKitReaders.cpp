@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 extern "C" int stbi_write_tga(const char* filename, int w, int h, int comp, const void* data);
 extern "C" int stbi_write_hdr(const char* filename, int w, int h, int comp, const float* data);
 extern "C" int stbi_write_jpg(const char* filename, int w, int h, int comp, const void* data, int quality);
@@ -265,7 +267,9 @@ TEST_F(TextureKitReaders, BrokenAndMissingFilesFailEveryReader)
     huge[20] = 0, huge[21] = 0, huge[22] = 0x20, huge[23] = 0;
 
     std::filesystem::create_directories(m_dir.Path() / "folder.png");
+    ASSERT_EQ(::mkfifo((m_dir.Path() / "pipe.png").c_str(), 0600), 0);
     const std::vector<std::pair<const char*, std::wstring>> cases = {
+        {"pipe without a writer", Wide(m_dir.Path() / "pipe.png")},
         {"missing", Wide(m_dir.Path() / "missing.png")},
         {"folder", Wide(m_dir.Path() / "folder.png")},
         {"empty", Put("empty.png", {})},
