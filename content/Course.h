@@ -152,7 +152,8 @@ inline constexpr Segment kRoute[] = {
     {Move::Walk, "deck2", "arena", {0, 135, 1050}, {0, 119.75f, 1396}, "step down 4 into the second enemy's arena"},
     {Move::Slide, "arena", "runout2", {0, 131, 1398}, {0, 39.75f, 1580}, "slide down the second ramp"},
     {Move::Wire, "runout2", "goaldeck", {0, 51, 1598}, {0, 64, 1760}, "wire to the tower's band, let go onto the goal deck"},
-    {Move::Walk, "goaldeck", "goaldeck", {30, -18.75f, 1756}, {0, -30, 2010}, "around the tower and through the arch"},
+    {Move::Walk, "goaldeck", "goaldeck", {0, -18.75f, 1756}, {30, -30, 1756}, "out from under the tower"},
+    {Move::Walk, "goaldeck", "goaldeck", {30, -18.75f, 1756}, {0, -30, 2010}, "past the tower and through the arch"},
 };
 
 // Longest horizontal distance a jump covers: the eye starts kEyeAboveFloor over the take-off

@@ -85,7 +85,7 @@ struct BodyMats {
 BodyMats AddBodyMats(MeshBuilder& mb) {
     BodyMats m;
     m.suit = mb.AddMaterial({"Suit", {0.16f, 0.19f, 0.27f, 1}, 0.0f, 0.85f, {0, 0, 0}, ""});
-    m.glove = mb.AddMaterial({"Glove", {0.12f, 0.12f, 0.13f, 1}, 0.1f, 0.6f, {0, 0, 0}, ""});
+    m.glove = mb.AddMaterial({"Glove", {0.2f, 0.2f, 0.23f, 1}, 0.1f, 0.6f, {0, 0, 0}, ""});
     m.armour = mb.AddMaterial({"Armour", {0.66f, 0.71f, 0.78f, 1}, 0.35f, 0.45f, {0, 0, 0}, ""});
     m.glowCyan = mb.AddMaterial({"Glow", {0.4f, 0.9f, 1.0f, 1}, 0.0f, 0.4f, {0.25f, 0.85f, 1.0f}, ""});
     m.dark = mb.AddMaterial({"Dark", {0.07f, 0.07f, 0.08f, 1}, 0.2f, 0.7f, {0, 0, 0}, ""});
@@ -107,29 +107,26 @@ void Fist(MeshBuilder& mb, const BodyMats& m, Vec3 c, float side) {
 bool LeftArm(const std::string& dir) {
     MeshBuilder mb;
     BodyMats m = AddBodyMats(mb);
-    // The wire launcher's muzzle sits at the origin; the hand grips below it.
-    Vec3 muzzle{0, 0, 0}, back{-0.35f, -0.55f, -2.6f};
-    mb.Loft(m.armour, Ring(muzzle + Vec3{0, 0, -0.15f}, back - muzzle, 0.2f, 0.2f, 8),
-            Ring(back, back - muzzle, 0.3f, 0.3f, 8), false, true, true);
-    mb.Loft(m.glowCyan, Ring({0, 0, -0.15f}, {0, 0, 1}, 0.23f, 0.23f, 8), Ring({0, 0, 0}, {0, 0, 1}, 0.16f, 0.16f, 8),
-            false, false, true);
-    // Strip of light along the launcher.
-    mb.Box(m.glowCyan, {-0.04f, 0.16f, -1.6f}, {0.04f, 0.24f, -0.4f});
-    // Hand: a fist, knuckles forward, under the launcher.
-    Vec3 hand{-0.05f, -0.55f, -0.25f};
-    mb.Box(m.glove, {hand.x - 0.36f, hand.y - 0.42f, hand.z - 0.4f}, {hand.x + 0.36f, hand.y + 0.3f, hand.z + 0.25f});
+    // The wire leaves from the hand at the origin: a fist, knuckles forward, with the emitter
+    // ring on its back.
+    mb.Box(m.glove, {-0.38f, -0.36f, -0.45f}, {0.34f, 0.34f, 0.22f});
     for (int i = 0; i < 4; ++i) {
-        float y = hand.y + 0.2f - 0.19f * float(i);
-        mb.Box(m.glove, {hand.x - 0.3f, y - 0.08f, hand.z + 0.2f}, {hand.x + 0.34f, y + 0.08f, hand.z + 0.4f});
+        float y = 0.24f - 0.19f * float(i);
+        mb.Box(m.glove, {-0.32f, y - 0.08f, 0.18f}, {0.3f, y + 0.08f, 0.4f});
     }
-    mb.Box(m.glove, {hand.x + 0.3f, hand.y - 0.1f, hand.z - 0.3f}, {hand.x + 0.46f, hand.y + 0.16f, hand.z + 0.2f});
-    // Forearm and upper arm, running back and out of view.
-    Vec3 wrist{-0.1f, -0.6f, -0.55f}, elbow{-0.7f, -1.3f, -3.6f}, shoulder{-1.3f, -2.5f, -6.5f};
-    Tube(mb, m.suit, wrist, elbow, 0.4f, 0.5f);
+    mb.Box(m.glove, {0.28f, -0.12f, -0.3f}, {0.46f, 0.16f, 0.22f});
+    mb.Box(m.armour, {-0.34f, 0.3f, -0.42f}, {0.3f, 0.44f, 0.1f});
+    mb.Loft(m.glowCyan, Ring({-0.02f, 0.44f, -0.2f}, {0, 1, 0}, 0.16f, 0.16f, 8),
+            Ring({-0.02f, 0.5f, -0.2f}, {0, 1, 0}, 0.12f, 0.12f, 8), false, false, true);
+    // Forearm with the launcher's housing on top, and the upper arm, running back out of view.
+    Vec3 wrist{-0.05f, -0.05f, -0.45f}, elbow{-0.7f, -1.0f, -3.6f}, shoulder{-1.3f, -2.3f, -6.5f};
+    Tube(mb, m.suit, wrist, elbow, 0.38f, 0.5f);
     Tube(mb, m.suit, elbow, shoulder, 0.55f, 0.68f);
-    // Gauntlet plate over the forearm.
     mb.Loft(m.armour, Ring(wrist + Vec3{0, 0.05f, -0.1f}, elbow - wrist, 0.46f, 0.44f, 10, 0.3f),
             Ring(elbow + Vec3{0, 0.05f, 0.9f}, elbow - wrist, 0.55f, 0.52f, 10, 0.3f), false, true, true);
+    Vec3 h0 = wrist + Vec3{0, 0.5f, -0.3f}, h1 = wrist + (elbow - wrist) * 0.7f + Vec3{0, 0.55f, 0};
+    mb.Loft(m.dark, Ring(h0, h1 - h0, 0.2f, 0.2f, 6), Ring(h1, h1 - h0, 0.24f, 0.24f, 6), false, true, true);
+    Tube(mb, m.glowCyan, h0 + Vec3{0, 0.18f, 0.05f}, h1 + Vec3{0, 0.22f, 0}, 0.05f, 0.05f, 6);
     return mb.Write(dir + "LeftArm.gltf");
 }
 

@@ -153,7 +153,7 @@ bool WriteStage(const std::string& root) {
     m.floor = mb.AddMaterial({"Floor", {0.62f, 0.66f, 0.74f, 1}, 0.0f, 0.8f, {0, 0, 0}, "Panel.png"});
     m.wall = mb.AddMaterial({"Wall", {0.40f, 0.45f, 0.58f, 1}, 0.0f, 0.9f, {0, 0, 0}, "Panel.png"});
     m.trim = mb.AddMaterial({"Trim", {0.10f, 0.35f, 0.42f, 1}, 0.0f, 0.5f, {0.20f, 0.85f, 1.0f}, ""});
-    m.target = mb.AddMaterial({"WireTarget", {0.65f, 0.38f, 0.12f, 1}, 0.0f, 0.7f, {0.85f, 0.42f, 0.06f}, "Panel.png"});
+    m.target = mb.AddMaterial({"WireTarget", {0.65f, 0.38f, 0.12f, 1}, 0.0f, 0.7f, {0.55f, 0.26f, 0.04f}, "Panel.png"});
     m.ramp = mb.AddMaterial({"Ramp", {0.50f, 0.66f, 0.72f, 1}, 0.0f, 0.6f, {0, 0, 0}, "Ramp.png"});
     m.dark = mb.AddMaterial({"Support", {0.20f, 0.22f, 0.28f, 1}, 0.0f, 1.0f, {0, 0, 0}, "Panel.png"});
     m.decor = mb.AddMaterial({"Monolith", {0.13f, 0.14f, 0.19f, 1}, 0.0f, 1.0f, {0, 0, 0}, ""});

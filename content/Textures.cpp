@@ -224,7 +224,8 @@ Image Spark() {
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             float dx = (x + 0.5f) / 16 - 1, dy = (y + 0.5f) / 16 - 1;
-            float a = std::exp(-dx * dx / 0.025f) * std::exp(-dy * dy / 0.35f);
+            float window = (1 - Smooth(0.7f, 1.0f, std::fabs(dx))) * (1 - Smooth(0.6f, 1.0f, std::fabs(dy)));
+            float a = std::exp(-dx * dx / 0.025f) * std::exp(-dy * dy / 0.35f) * window;
             if (a < 0.004f) continue;
             float hot = std::exp(-dx * dx / 0.008f) * std::exp(-dy * dy / 0.12f);
             img.At(x, y) = {0.55f + 0.45f * hot, 0.9f + 0.1f * hot, 1.0f, std::min(1.0f, a * 1.2f)};

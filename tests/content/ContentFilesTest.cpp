@@ -199,12 +199,16 @@ TEST(ContentFiles, DummyEnemyIsAClosedHullOfTheBodyRadius) {
 }
 
 TEST(ContentFiles, PlayerPartsSitWhereTheirPlacementsExpect) {
-    // The wire starts at the left hand: the launcher's muzzle is at the origin, the arm behind.
+    // The wire starts at the left hand: the fist closes round the origin, the arm runs behind.
     auto left = Load("Data/Object/PlayerParts/LeftArm.gltf");
     ASSERT_TRUE(left);
     Bounds lb = BoundsOf(*left);
     EXPECT_LT(lb.lo.z, -4.0f);
-    EXPECT_NEAR(lb.hi.z, 0.2f, 0.25f);
+    EXPECT_NEAR(lb.hi.z, 0.4f, 0.2f);
+    TzModel lm = RayModel(*left);
+    float ld = 0;
+    EXPECT_TRUE(TzRayToModel(&lm, Matrix::Identity, Vector3(0, 0, 3), Vector3(0, 0, -1), ld));
+    EXPECT_LT(3 - ld, 0.6f);
 
     // The katana: blade along -x from 1 to 15, the trail's two points on it at every station.
     auto katana = Load("Data/Object/PlayerParts/Katana.gltf");
