@@ -127,7 +127,7 @@ TEST_F(TzSound, CreateInstanceSharesTheEffectAndSetsTheEmitterDefaults) {
 }
 
 TEST_F(TzSound, ListedOneShotOutlivesItsOwnerAndLeavesAtTheFirstUpdateAfterItStops) {
-    auto effect = Loaded(Tone("shot.wav", 80));
+    auto effect = Loaded(Tone("shot.wav", 150));
     auto owner = effect->CreateInstance(false);
     owner->Play(false, true);
     EXPECT_TRUE(owner->IsPlaying());
@@ -152,7 +152,8 @@ TEST_F(TzSound, ListedOneShotOutlivesItsOwnerAndLeavesAtTheFirstUpdateAfterItSto
     }
     EXPECT_TRUE(heardPlaying);
     EXPECT_TRUE(weak.expired());
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 70ms) << "destroyed before it played to its end";
+    // Less the mixer's read-ahead.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 110ms) << "destroyed before it played to its end";
     EXPECT_TRUE(m_audio.m_playList.empty());
 }
 
@@ -195,12 +196,14 @@ TEST_F(TzSound, PlayingTwiceRestartsAndListsOnce) {
     instance->Play(false, true);
     std::this_thread::sleep_for(100ms);
     instance->Play(false, true);
+    const auto restart = std::chrono::steady_clock::now();
     EXPECT_EQ(m_audio.m_playList.size(), 1u);
-    // Restarted: still playing well after the first start's 150 ms.
-    std::this_thread::sleep_for(90ms);
-    EXPECT_TRUE(instance->IsPlaying());
     m_audio.Update();
     EXPECT_TRUE(Listed(instance.get()));
+    // Restarted from the beginning: a whole 150 ms from the second start (less the mixer's
+    // read-ahead), where going on would end after 50.
+    while (instance->IsPlaying() && std::chrono::steady_clock::now() - restart < 3s) std::this_thread::sleep_for(2ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - restart, 110ms);
 }
 
 TEST_F(TzSound, UnlistedVoiceStopsWithItsOwner) {

@@ -89,7 +89,7 @@ TEST_F(AudioKit, FileNamesAreReadAsUnicode) {
 
 TEST_F(AudioKit, OneShotReadsPlayingAtOnceAndStoppedWhenDrained) {
     AudioEngine engine;
-    SoundEffect effect(&engine, WriteTone("short.wav", 1100).c_str());  // 50 ms
+    SoundEffect effect(&engine, WriteTone("short.wav", 3308).c_str());  // 150 ms
     auto instance = effect.CreateInstance();
     EXPECT_EQ(instance->GetState(), STOPPED);
     instance->Play();
@@ -98,7 +98,7 @@ TEST_F(AudioKit, OneShotReadsPlayingAtOnceAndStoppedWhenDrained) {
     EXPECT_TRUE(effect.IsInUse());
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(WaitUntilStopped(*instance, 2000ms));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 40ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 110ms);  // less the mixer's read-ahead
     EXPECT_FALSE(effect.IsInUse());
     // Playing again starts over.
     instance->Play();
