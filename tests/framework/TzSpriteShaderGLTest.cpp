@@ -369,4 +369,33 @@ TEST_F(SpriteShaderGL, BeginBuildsTheProjectionFromTheViewport)
     m_context->RSSetViewports(1, &full);
 }
 
+TEST_F(SpriteShaderGL, DrawInsideAPassUploadsOnlyWhatChanged)
+{
+    TzTexture white;
+    ASSERT_TRUE(SolidTexture(white, 255, 255, 255, 255));
+    D3D11_GL_STATS before = {}, after = {};
+    Shader().Begin(false, true);
+    const XMFLOAT4 colour(1, 1, 1, 1);
+    Shader().DrawTex(&white, 0, 0, 10, 10, nullptr, &colour, Vector2(0.5f, 0.5f));
+
+    // A new transform: the record and the four vertices, one draw.
+    D3D11GetGLStats(m_context, &before);
+    Shader().m_cbSprite.m_work.g_mTransform = Matrix::CreateTranslation(50, 0, 0);
+    Shader().m_cbSprite.m_isDirty = true;
+    Shader().DrawTex(&white, 0, 0, 10, 10, nullptr, nullptr, Vector2(0.5f, 0.5f));
+    D3D11GetGLStats(m_context, &after);
+    EXPECT_EQ(after.DrawCalls - before.DrawCalls, 1u);
+    EXPECT_EQ(after.BufferUploads - before.BufferUploads, 2u);
+
+    // Nothing changed in the record: only the vertices.
+    before = after;
+    Shader().DrawTex(&white, 100, 0, 10, 10, nullptr, nullptr, Vector2(0.5f, 0.5f));
+    D3D11GetGLStats(m_context, &after);
+    EXPECT_EQ(after.DrawCalls - before.DrawCalls, 1u);
+    EXPECT_EQ(after.BufferUploads - before.BufferUploads, 1u);
+    Shader().End();
+    EXPECT_EQ(Pixel(690, 360).r, 255);
+    EXPECT_EQ(Pixel(790, 360).r, 255);   // the transform stays until it is written again
+}
+
 }  // namespace
