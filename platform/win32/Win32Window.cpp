@@ -309,7 +309,7 @@ void EnsureCursorKnown()
     }
 }
 
-// The game holds the mouse while it hides the cursor and one of its windows has the focus: then
+// The game holds the mouse while it hides the cursor and one of its windows is active: then
 // relative motion moves our cursor and the real pointer stays put.
 void UpdateMouseHold()
 {
@@ -318,8 +318,7 @@ void UpdateMouseHold()
         return;
     }
     SDL_ShowCursor(S().cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
-    SDL_Window* focus = SDL_GetKeyboardFocus();
-    const bool shouldHold = S().cursorCount < 0 && focus != nullptr && Win32GetWindowFromSdl(focus) != nullptr;
+    const bool shouldHold = S().cursorCount < 0 && GetActiveWindow() != nullptr;
     if (shouldHold != S().isMouseHeld)
     {
         EnsureCursorKnown();
@@ -1215,12 +1214,14 @@ void Win32ScriptPinActiveWindow(HWND hWnd)
 {
     S().isActivePinned = true;
     S().pinnedActive = hWnd;
+    UpdateMouseHold();
 }
 
 void Win32ScriptUnpinActiveWindow()
 {
     S().isActivePinned = false;
     S().pinnedActive = nullptr;
+    UpdateMouseHold();
 }
 
 void Win32ScriptOnMessageBox(std::function<int(HWND, const std::string&, const std::string&, UINT)> hook)

@@ -284,6 +284,51 @@ TEST_F(Win32Window, CursorPositionIsScreenCoordinates)
     EXPECT_EQ(cursor.y, centre.y - 3);
 }
 
+SDL_Event Motion(HWND hWnd, int x, int y, int dx, int dy)
+{
+    SDL_Event event {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = SDL_GetWindowID(Win32GetSdlWindow(hWnd));
+    event.motion.x = x;
+    event.motion.y = y;
+    event.motion.xrel = dx;
+    event.motion.yrel = dy;
+    return event;
+}
+
+TEST_F(Win32Window, HeldMouseMovesTheCursorByRelativeMotionOnly)
+{
+    POINT origin {0, 0};
+    ClientToScreen(m_hWnd, &origin);
+    Win32ScriptPinActiveWindow(m_hWnd);
+
+    // Shown cursor: the cursor is where the pointer is in the window.
+    SDL_Event event = Motion(m_hWnd, 10, 20, 3, 3);
+    SDL_PushEvent(&event);
+    Pump();
+    POINT cursor {};
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, origin.x + 10);
+    EXPECT_EQ(cursor.y, origin.y + 20);
+
+    // Hidden in the active window: the game holds the mouse, motion is relative and re-centring
+    // needs no pointer warp.
+    ShowCursor(FALSE);
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_TRUE);
+    SetCursorPos(origin.x + 160, origin.y + 100);
+    event = Motion(m_hWnd, 0, 0, 5, -2);
+    SDL_PushEvent(&event);
+    Pump();
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, origin.x + 165);
+    EXPECT_EQ(cursor.y, origin.y + 98);
+
+    // No active window: the mouse is let go.
+    Win32ScriptPinActiveWindow(nullptr);
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+    ShowCursor(TRUE);
+}
+
 TEST_F(Win32Window, ShowCursorKeepsADisplayCounter)
 {
     EXPECT_EQ(ShowCursor(FALSE), -1);
