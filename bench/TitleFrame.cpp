@@ -1,0 +1,131 @@
+// The title scene's frame as the loop runs it (update, clears, one sprite per texel row of the
+// title and the caption, the fade), waiting for the GPU to finish. Run from a build folder
+// (Data/ is relative) under a display, with LP_NUM_THREADS pinned:
+//   LP_NUM_THREADS=8 xvfb-run -a -s "-screen 0 1280x720x24" bench/bench_TitleFrame
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "GameManager.h"
+#include "TitleScene.h"
+#include "TzAudioManager.h"
+#include "TzDirect3D.h"
+#include "TzShaderManager.h"
+#include "TzTexture.h"
+#include "TzWindow.h"
+
+namespace {
+
+// One window, device, shader and audio manager for the whole run: benchmarks run more than once
+// and a window class registers once.
+bool MakeFramework()
+{
+    static TzWindow s_window;
+    static const bool s_isReady = [] {
+        std::string error;
+        if (!s_window.Create(1280, 720, "TitleFrame", "Window") ||
+            !TzDirect3D::GetInstance().Init(s_window.m_hWnd, 1280, 720, false, error)) {
+            return false;
+        }
+        TzShaderManager::GetInstance().Init();
+        TzAudioManager::GetInstance().Init();
+        return true;
+    }();
+    return s_isReady;
+}
+
+// Blocks until the GPU has drawn everything issued so far.
+void WaitForGpu()
+{
+    uint8_t pixel[4];
+    D3D11ReadRenderTargetPixels(TzDirect3D::GetInstance().m_backBuffer->m_rtv, 0, 0, 1, 1, pixel);
+}
+
+std::unique_ptr<TitleScene> MakeTitle(benchmark::State& state)
+{
+    if (!MakeFramework()) {
+        state.SkipWithError("no window or device");
+        return nullptr;
+    }
+    auto title = std::make_unique<TitleScene>();
+    if (title->m_texTitle->m_desc.Height == 0 || title->m_texTitleChar->m_desc.Height == 0) {
+        state.SkipWithError("run from the build folder: Data/Texture/Title.png is missing");
+        return nullptr;
+    }
+    return title;
+}
+
+void ReportDraws(benchmark::State& state, const D3D11_GL_STATS& before, const TitleScene& title)
+{
+    D3D11_GL_STATS after = {};
+    D3D11GetGLStats(TzDirect3D::GetInstance().m_pDeviceContext, &after);
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["draws/frame"] = static_cast<double>(after.DrawsIssued - before.DrawsIssued) / frames;
+    state.counters["uploads/frame"] = static_cast<double>(after.BufferUploads - before.BufferUploads) / frames;
+    state.counters["rows/frame"] = title.m_texTitle->m_desc.Height + title.m_texTitleChar->m_desc.Height;
+}
+
+// The whole frame of the waiting title, finished on the GPU.
+void BM_TitleFrame(benchmark::State& state)
+{
+    auto title = MakeTitle(state);
+    if (!title) return;
+    D3D11_GL_STATS before = {};
+    D3D11GetGLStats(TzDirect3D::GetInstance().m_pDeviceContext, &before);
+    for (auto _ : state) {
+        title->Frame();
+        WaitForGpu();
+    }
+    ReportDraws(state, before, *title);
+}
+BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMillisecond);
+
+// The same with Present, as the loop shows it (the blit to the window and the swap).
+void BM_TitleFrameAndPresent(benchmark::State& state)
+{
+    auto title = MakeTitle(state);
+    if (!title) return;
+    D3D11_GL_STATS before = {};
+    D3D11GetGLStats(TzDirect3D::GetInstance().m_pDeviceContext, &before);
+    for (auto _ : state) {
+        title->Frame();
+        TzDirect3D::GetInstance().m_pGISwapChain->Present(0, 0);
+        WaitForGpu();
+    }
+    ReportDraws(state, before, *title);
+}
+BENCHMARK(BM_TitleFrameAndPresent)->Unit(benchmark::kMillisecond);
+
+// Where the time goes: issuing the frame on the CPU without waiting for the rasteriser.
+void BM_TitleFrameIssueOnly(benchmark::State& state)
+{
+    auto title = MakeTitle(state);
+    if (!title) return;
+    for (auto _ : state) {
+        title->Frame();
+        state.PauseTiming();
+        WaitForGpu();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TitleFrameIssueOnly)->Unit(benchmark::kMillisecond);
+
+// The fading title: the glitch at its widest, every row shifted far.
+void BM_TitleFrameFading(benchmark::State& state)
+{
+    auto title = MakeTitle(state);
+    if (!title) return;
+    title->m_isClicked = true;
+    title->m_jitter = 108;
+    title->m_fadeAlpha = 0.5f;
+    for (auto _ : state) {
+        title->Draw();
+        WaitForGpu();
+    }
+}
+BENCHMARK(BM_TitleFrameFading)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
