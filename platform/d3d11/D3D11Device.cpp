@@ -1256,7 +1256,7 @@ HRESULT D3D11CreateDevice(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE DriverType, HM
                 found = true;
             }
         if (!found)
-            return E_INVALIDARG;
+            return DXGI_ERROR_UNSUPPORTED;
     }
     Device* device = new Device();
     device->m_level = level;
