@@ -1,6 +1,8 @@
 // rand and srand are the classic 15-bit generator, and the game's calls really reach it.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <vector>
 
@@ -43,6 +45,19 @@ TEST(Rand, ValuesStayWithinFifteenBits)
         highest = value > highest ? value : highest;
     }
     EXPECT_GT(highest, 32000);
+}
+
+TEST(Rand, SharedLibrariesCallingTheSystemGeneratorDoNotDisturbTheGame)
+{
+    // What a shared library (the GL driver, the sound server client) reaches when it calls srand.
+    using SeedFunction = void (*)(unsigned int);
+    auto systemSrand = reinterpret_cast<SeedFunction>(dlsym(RTLD_DEFAULT, "srand"));
+    ASSERT_NE(systemSrand, nullptr);
+    EXPECT_NE(reinterpret_cast<void*>(systemSrand), reinterpret_cast<void*>(&srand));
+    srand(1);
+    EXPECT_EQ(rand(), 41);
+    systemSrand(999);
+    EXPECT_EQ(rand(), 18467);
 }
 
 }  // namespace
