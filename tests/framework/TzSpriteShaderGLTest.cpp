@@ -2,6 +2,7 @@
 // rectangles, the texel alpha threshold, the colour, and the state a 2D pass saves and restores.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "GLTestContext.h"
@@ -396,6 +397,20 @@ TEST_F(SpriteShaderGL, DrawInsideAPassUploadsOnlyWhatChanged)
     Shader().End();
     EXPECT_EQ(Pixel(690, 360).r, 255);
     EXPECT_EQ(Pixel(790, 360).r, 255);   // the transform stays until it is written again
+}
+
+TEST_F(SpriteShaderGL, SpriteBatchNeedsAContextAndIsRemadeByInit)
+{
+    EXPECT_THROW(SpriteBatch batch(nullptr), std::invalid_argument);
+    SpriteBatch other(m_context);   // a second batch on the same device shares its resources
+    EXPECT_EQ(other.GetDeviceContext(), m_context);
+
+    SpriteBatch* first = Shader().m_pSpriteBatch;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetDeviceContext(), m_context);
+    ASSERT_TRUE(Shader().Init());   // Init on a used shader releases first
+    EXPECT_NE(Shader().m_pSpriteBatch, nullptr);
+    EXPECT_NE(Shader().m_pVS, nullptr);
 }
 
 }  // namespace

@@ -565,4 +565,26 @@ TEST_F(StandardShaderGL, EmptySubsetBindsNoMaterialAndNullModelDrawsNothing)
     ExpectBackground(640, 360);
 }
 
+TEST_F(StandardShaderGL, OneUploadPerMeshNodeAndPerSubsetWithAMaterial)
+{
+    m_object.g_LightEnable = 0;
+    TzModel model;
+    model.m_materials.resize(1);
+    model.m_materials[0].BaseColorTex = SolidTexture(255, 255, 255, 255);
+    model.m_materials[0].MetallicRoughnessTex = SolidTexture(255, 255, 255, 255);
+    model.m_materials[0].EmissiveTex = SolidTexture(255, 255, 255, 255);
+    model.m_nodes.resize(2);   // node 0 without a mesh
+    model.m_nodes[1].Mesh = QuadMesh(-1, -1, 1, 1, 0xFFFFFFFF, {{0, 0, 1}, {0, 1, 1}, {0, 2, 0}});
+    Draw(Scene{}, &model);   // warm: programs linked, records uploaded once
+
+    TzStandardShader& shader = TzShaderManager::GetInstance().m_standardShader;
+    D3D11_GL_STATS before = {}, after = {};
+    D3D11GetGLStats(m_context, &before);
+    shader.DrawModel(&model);
+    D3D11GetGLStats(m_context, &after);
+    // One cbObject for the mesh node, one cbMaterial for each of the two subsets with faces.
+    EXPECT_EQ(after.BufferUploads - before.BufferUploads, 3u);
+    EXPECT_EQ(after.DrawCalls - before.DrawCalls, 2u);
+}
+
 }  // namespace
