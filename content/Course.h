@@ -60,12 +60,12 @@ inline constexpr Block kBlocks[] = {
     {"ledge", Kind::Platform, -50, 50, 88.75f, 100.75f, 430, 470},
     {"greatwall", Kind::Platform, -60, 60, -60, 188.75f, 470, 500, 116, 146, 164, 184},
     {"plateau", Kind::Platform, -60, 60, 176.75f, 188.75f, 500, 760},
-    {"cover1", Kind::Platform, -34, -12, 188.75f, 208.75f, 590, 600},
-    {"cover2", Kind::Platform, 12, 34, 188.75f, 208.75f, 630, 640},
-    {"cover3", Kind::Platform, -22, 0, 188.75f, 208.75f, 664, 672},
+    {"cover1", Kind::Platform, -40, -22, 188.75f, 208.75f, 600, 608},
+    {"cover2", Kind::Platform, -40, -22, 188.75f, 208.75f, 646, 654},
+    {"cover3", Kind::Platform, 12, 34, 188.75f, 208.75f, 630, 640},
     // After the first slide: the run-out, the gap and the second checkpoint's deck.
-    {"runout1", Kind::Platform, -30, 30, 116.75f, 128.75f, 900, 940},
-    {"deck2", Kind::Platform, -40, 40, 111.75f, 123.75f, 1020, 1160},
+    {"runout1", Kind::Platform, -30, 30, 121.75f, 133.75f, 900, 960},
+    {"deck2", Kind::Platform, -40, 40, 111.75f, 123.75f, 1036, 1160},
     {"pillar2a", Kind::Platform, -40, -24, 123.75f, 171.75f, 1090, 1100, 136, 166},
     {"pillar2b", Kind::Platform, 24, 40, 123.75f, 171.75f, 1090, 1100, 136, 166},
     // The second enemy's arena, four below the deck.
@@ -88,7 +88,7 @@ inline constexpr Block kBlocks[] = {
     {"support4", Kind::Column, -20, 20, -420, -60, 340, 372},
     {"support5", Kind::Column, -30, 30, -420, -60, 474, 496},
     {"support6", Kind::Column, -24, 24, -420, 176.75f, 600, 700},
-    {"support7", Kind::Column, -14, 14, -420, 116.75f, 906, 934},
+    {"support7", Kind::Column, -14, 14, -420, 121.75f, 910, 950},
     {"support8", Kind::Column, -24, 24, -420, 107.75f, 1180, 1380},
     {"support9", Kind::Column, -12, 12, -420, 27.75f, 1566, 1594},
     {"support10", Kind::Column, -30, 30, -420, -42, 1800, 1960},
@@ -111,7 +111,7 @@ struct Ramp {
 };
 
 inline constexpr Ramp kRamps[] = {
-    {"slide1", -30, 30, 760, 900, 188.75f, 128.75f, 116.75f},
+    {"slide1", -30, 30, 760, 900, 188.75f, 133.75f, 121.75f},
     {"slide2", -25, 25, 1400, 1560, 119.75f, 39.75f, 27.75f},
 };
 
@@ -145,10 +145,10 @@ inline constexpr Segment kRoute[] = {
     {Move::Wire, "mesa", "ledge", {0, 68, 340}, {0, 132, 470}, "wire over the ledge to the lower band, let go onto the ledge"},
     {Move::WallJump, "ledge", "plateau", {0, 112, 440}, {0, 180, 470}, "wire to the upper band, hang, wall jump over the top"},
     {Move::Walk, "plateau", "plateau", {0, 200, 520}, {-45, 188.75f, 570}, "to the left edge, away from the enemy's line"},
-    {Move::Walk, "plateau", "plateau", {-45, 200, 570}, {-45, 188.75f, 740}, "past the first enemy behind the cover (or cut it down)"},
+    {Move::Walk, "plateau", "plateau", {-45, 200, 570}, {-45, 188.75f, 740}, "along the left edge past the first enemy, ducking behind the cover blocks (or cut it down)"},
     {Move::Walk, "plateau", "plateau", {-45, 200, 740}, {0, 188.75f, 756}, "back to the ramp's head"},
     {Move::Slide, "plateau", "runout1", {0, 200, 758}, {0, 128.75f, 920}, "slide down the ramp, looking down it"},
-    {Move::SlideJump, "runout1", "deck2", {0, 140, 938}, {0, 123.75f, 1030}, "80 gap: jump while the slide still carries (or wire to a pillar)"},
+    {Move::SlideJump, "runout1", "deck2", {0, 145, 958}, {0, 123.75f, 1050}, "76 gap: jump while the slide still carries (or wire to a pillar)"},
     {Move::Walk, "deck2", "arena", {0, 135, 1050}, {0, 119.75f, 1396}, "step down 4 into the second enemy's arena"},
     {Move::Slide, "arena", "runout2", {0, 131, 1398}, {0, 39.75f, 1580}, "slide down the second ramp"},
     {Move::Wire, "runout2", "goaldeck", {0, 51, 1598}, {0, 64, 1760}, "wire to the tower's band, let go onto the goal deck"},

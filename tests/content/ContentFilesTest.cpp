@@ -143,8 +143,9 @@ TEST(ContentFiles, ModelsConvertWithFlatNodesNormalsAndVisibleMaterials) {
         EXPECT_GT(faces, 10u);
         for (const TzGLTFMaterial& m : g->Materials) {
             EXPECT_GT(m.BaseColor.w, 0.0f) << m.Name;
-            if (!m.BaseColorTexture.empty())
+            if (!m.BaseColorTexture.empty()) {
                 EXPECT_TRUE(fs::is_regular_file(fs::path(path).parent_path() / m.BaseColorTexture)) << m.BaseColorTexture;
+            }
         }
     }
 }
@@ -265,7 +266,9 @@ TEST(ContentFiles, SoundsReadWithTheLengthsThePlayReliesOn) {
         ASSERT_NO_THROW(w = DirectX::Audio::ReadWave(bytes.data(), bytes.size()));
         EXPECT_EQ(w.format.wFormatTag, WAVE_FORMAT_PCM);
         EXPECT_EQ(w.format.wBitsPerSample, 16);
-        if (s.channels) EXPECT_EQ(w.format.nChannels, s.channels);
+        if (s.channels) {
+            EXPECT_EQ(w.format.nChannels, s.channels);
+        }
         float seconds = float(w.frames) / float(w.format.nSamplesPerSec);
         EXPECT_GE(seconds, s.minSeconds);
         EXPECT_LE(seconds, s.maxSeconds);

@@ -77,8 +77,12 @@ TEST_F(ContentGL, TexturesLoadWithTheirScreenSizes) {
         D3D11_TEXTURE2D_DESC desc{};
         tex->GetDesc(&desc);
         tex->Release();
-        if (t.w) EXPECT_EQ(int(desc.Width), t.w);
-        if (t.h) EXPECT_EQ(int(desc.Height), t.h);
+        if (t.w) {
+            EXPECT_EQ(int(desc.Width), t.w);
+        }
+        if (t.h) {
+            EXPECT_EQ(int(desc.Height), t.h);
+        }
         EXPECT_EQ(desc.MipLevels, 1u);
         EXPECT_LE(int(desc.Width), 1280);
         EXPECT_LE(int(desc.Height), 720);

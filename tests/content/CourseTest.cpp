@@ -156,7 +156,9 @@ TEST(Course, EnemiesHoverOverFloorsWithRoomForTheirBody) {
             if (d == Vector3(0, 0, 0)) continue;
             d.Normalize();
             Hit r = Ray(V(e), d);
-            if (r.hit) EXPECT_GE(r.dist, course::kEnemyRadius - 1e-3f) << e.z << " dir " << i;
+            if (r.hit) {
+                EXPECT_GE(r.dist, course::kEnemyRadius - 1e-3f) << e.z << " dir " << i;
+            }
         }
     }
 }
@@ -210,7 +212,9 @@ TEST(Course, EverySegmentOfTheRouteIsWithinReach) {
     const course::Segment* prev = nullptr;
     for (const course::Segment& s : course::kRoute) {
         SCOPED_TRACE(s.note);
-        if (prev) EXPECT_STREQ(prev->to, s.from) << "the route must be continuous";
+        if (prev) {
+            EXPECT_STREQ(prev->to, s.from) << "the route must be continuous";
+        }
         prev = &s;
         Vector3 stand = V(s.stand), target = V(s.target);
         // The eye stands 11.25 above a level floor where each move starts.
