@@ -1,9 +1,11 @@
 // The title scene's frame as the loop runs it (update, clears, one sprite per texel row of the
 // title and the caption, the fade), waiting for the GPU to finish. Run from a build folder
-// (Data/ is relative) under a display, with LP_NUM_THREADS pinned:
-//   LP_NUM_THREADS=8 xvfb-run -a -s "-screen 0 1280x720x24" bench/bench_TitleFrame
+// (Data/ is relative) under a display; the software rasteriser runs 8 threads unless
+// LP_NUM_THREADS says otherwise:
+//   xvfb-run -a -s "-screen 0 1280x720x24" bench/bench_TitleFrame
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -23,6 +25,8 @@ bool MakeFramework()
 {
     static TzWindow s_window;
     static const bool s_isReady = [] {
+        // The software rasteriser's thread count, unless the caller chose one.
+        setenv("LP_NUM_THREADS", "8", 0);
         std::string error;
         if (!s_window.Create(1280, 720, "TitleFrame", "Window") ||
             !TzDirect3D::GetInstance().Init(s_window.m_hWnd, 1280, 720, false, error)) {

@@ -23,6 +23,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -277,9 +278,11 @@ int main(int argc, char** argv)
         auto it = script.find(frame);
         const FrameInput& input = it != script.end() ? it->second : none;
         const HWND hWnd = Application::GetInstance().m_window.m_hWnd;
+        // Keys go through the window's messages (Escape closes it there); before the window
+        // exists, and for the buttons, only the held state is set.
         for (int vk : held) {
             if (!input.held.count(vk)) {
-                if (IsMouseButton(vk)) {
+                if (IsMouseButton(vk) || !hWnd) {
                     Win32ScriptSetKey(vk, false);
                 } else {
                     Win32ScriptPushKeyUp(hWnd, vk);
@@ -288,7 +291,7 @@ int main(int argc, char** argv)
         }
         for (int vk : input.held) {
             if (!held.count(vk)) {
-                if (IsMouseButton(vk)) {
+                if (IsMouseButton(vk) || !hWnd) {
                     Win32ScriptSetKey(vk, true);
                 } else {
                     Win32ScriptPushKeyDown(hWnd, vk);
@@ -309,7 +312,11 @@ int main(int argc, char** argv)
         return IDOK;
     });
     // The frame loop sleeps once per pass, after Present: the frame just shown is complete.
+    const std::thread::id loopThread = std::this_thread::get_id();
     Win32ScriptOnSleep([&](DWORD) {
+        if (std::this_thread::get_id() != loopThread) {
+            return;
+        }
         const int frame = ++framesDone;
         const HWND hWnd = Application::GetInstance().m_window.m_hWnd;
         Win32ScriptPinActiveWindow(hWnd);
