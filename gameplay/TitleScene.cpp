@@ -91,14 +91,11 @@ void TitleScene::Update()
     }
 
     if (m_isClicked) {
-        // Once the fade has ended the screen holds at black: the run is requested only once.
-        if (m_fadeAlpha >= kFadeEnd) {
-            return;
-        }
-        m_fadeAlpha += kFadeStep;
-        m_jitter += kJitterFadeStep;
-        if (m_fadeAlpha >= kFadeEnd) {
-            // The run itself is started here once the game scene exists.
+        // The screen holds at black once the fade has ended, so the end is reached only once:
+        // that update is where the run's game scene will be requested.
+        if (m_fadeAlpha < kFadeEnd) {
+            m_fadeAlpha += kFadeStep;
+            m_jitter += kJitterFadeStep;
         }
         return;
     }
