@@ -92,34 +92,43 @@ BodyMats AddBodyMats(MeshBuilder& mb) {
     return m;
 }
 
-// A fist around an axis along x (the right hand on the katana's grip), centred at c.
-void Fist(MeshBuilder& mb, const BodyMats& m, Vec3 c, float side) {
-    mb.Box(m.glove, {c.x - 0.42f, c.y - 0.34f, c.z - 0.36f}, {c.x + 0.42f, c.y + 0.36f, c.z + 0.3f});
-    // Four finger rolls in front of the grip and a thumb over it.
+// A gloved fist closed round a grip along x through c, knuckles forward (+z), the wrist behind.
+// `thumbSide` is +1 when the thumb lies on the +x side.
+void Fist(MeshBuilder& mb, const BodyMats& m, Vec3 c, float thumbSide) {
+    // Palm and the back of the hand, from the wrist to the knuckles.
+    mb.Loft(m.glove, Ring(c + Vec3{0, 0.02f, -0.62f}, {0, 0, 1}, 0.3f, 0.22f, 10),
+            Ring(c + Vec3{0, 0.04f, 0.02f}, {0, 0, 1}, 0.4f, 0.27f, 10), true, true, true);
+    // Four fingers, each three joints curling over the grip and under it.
     for (int i = 0; i < 4; ++i) {
-        float x = c.x - 0.33f + 0.22f * float(i);
-        mb.Box(m.glove, {x - 0.1f, c.y - 0.36f, c.z + 0.28f}, {x + 0.1f, c.y + 0.12f, c.z + 0.5f});
+        float x = c.x - 0.27f + 0.18f * float(i);
+        float r = 0.25f - (i == 3 ? 0.03f : 0.0f);
+        Vec3 prev{};
+        for (int k = 0; k <= 3; ++k) {
+            float a = (80.0f - 62.0f * float(k)) * kPi / 180;
+            Vec3 p{x, c.y + std::sin(a) * r, c.z + 0.05f + std::cos(a) * r};
+            if (k > 0) Tube(mb, m.glove, prev, p, 0.085f, 0.08f, 8);
+            prev = p;
+        }
     }
-    mb.Box(m.glove, {c.x + side * 0.2f - 0.12f, c.y + 0.3f, c.z - 0.25f}, {c.x + side * 0.2f + 0.12f, c.y + 0.5f, c.z + 0.35f});
-    mb.Box(m.armour, {c.x - 0.38f, c.y + 0.3f, c.z - 0.3f}, {c.x + 0.3f, c.y + 0.44f, c.z + 0.12f});
+    // Thumb, along the side and over the first finger.
+    Vec3 t0{c.x + thumbSide * 0.34f, c.y - 0.02f, c.z - 0.35f}, t1{c.x + thumbSide * 0.42f, c.y + 0.12f, c.z - 0.05f},
+        t2{c.x + thumbSide * 0.3f, c.y + 0.26f, c.z + 0.12f};
+    Tube(mb, m.glove, t0, t1, 0.1f, 0.095f, 8);
+    Tube(mb, m.glove, t1, t2, 0.095f, 0.085f, 8);
+    // Armoured plate over the back of the hand.
+    mb.Loft(m.armour, Ring(c + Vec3{0, 0.22f, -0.55f}, {0, 0.25f, 1}, 0.24f, 0.07f, 8),
+            Ring(c + Vec3{0, 0.3f, -0.05f}, {0, 0.25f, 1}, 0.3f, 0.08f, 8), false, true, true);
 }
 
 bool LeftArm(const std::string& dir) {
     MeshBuilder mb;
     BodyMats m = AddBodyMats(mb);
-    // The wire leaves from the hand at the origin: a fist, knuckles forward, with the emitter
-    // ring on its back.
-    mb.Box(m.glove, {-0.38f, -0.36f, -0.45f}, {0.34f, 0.34f, 0.22f});
-    for (int i = 0; i < 4; ++i) {
-        float y = 0.24f - 0.19f * float(i);
-        mb.Box(m.glove, {-0.32f, y - 0.08f, 0.18f}, {0.3f, y + 0.08f, 0.4f});
-    }
-    mb.Box(m.glove, {0.28f, -0.12f, -0.3f}, {0.46f, 0.16f, 0.22f});
-    mb.Box(m.armour, {-0.34f, 0.3f, -0.42f}, {0.3f, 0.44f, 0.1f});
-    mb.Loft(m.glowCyan, Ring({-0.02f, 0.44f, -0.2f}, {0, 1, 0}, 0.16f, 0.16f, 8),
-            Ring({-0.02f, 0.5f, -0.2f}, {0, 1, 0}, 0.12f, 0.12f, 8), false, false, true);
+    // The wire leaves from the hand at the origin: a fist, with the emitter ring on its back.
+    Fist(mb, m, {0, -0.05f, 0}, 1.0f);
+    mb.Loft(m.glowCyan, Ring({0, 0.33f, -0.3f}, {0, 1, 0.25f}, 0.14f, 0.14f, 8),
+            Ring({0, 0.39f, -0.29f}, {0, 1, 0.25f}, 0.1f, 0.1f, 8), false, false, true);
     // Forearm with the launcher's housing on top, and the upper arm, running back out of view.
-    Vec3 wrist{-0.05f, -0.05f, -0.45f}, elbow{-0.7f, -1.0f, -3.6f}, shoulder{-1.3f, -2.3f, -6.5f};
+    Vec3 wrist{-0.05f, -0.03f, -0.6f}, elbow{-0.7f, -1.0f, -3.6f}, shoulder{-1.3f, -2.3f, -6.5f};
     Tube(mb, m.suit, wrist, elbow, 0.38f, 0.5f);
     Tube(mb, m.suit, elbow, shoulder, 0.55f, 0.68f);
     mb.Loft(m.armour, Ring(wrist + Vec3{0, 0.05f, -0.1f}, elbow - wrist, 0.46f, 0.44f, 10, 0.3f),
@@ -133,9 +142,9 @@ bool LeftArm(const std::string& dir) {
 bool RightArm(const std::string& dir) {
     MeshBuilder mb;
     BodyMats m = AddBodyMats(mb);
-    // The katana's grip runs along x through (-0.5, -0.25, 2); the hand closes on it.
-    Fist(mb, m, {0.05f, -0.25f, 2.0f}, -1.0f);
-    Vec3 wrist{0.2f, -0.35f, 1.55f}, elbow{0.75f, -1.3f, -1.4f}, shoulder{1.3f, -2.6f, -4.5f};
+    // The katana's grip runs along x through (-0.5, -0.25, 2); the hand closes on it by the guard.
+    Fist(mb, m, {-0.62f, -0.25f, 1.95f}, 1.0f);
+    Vec3 wrist{-0.55f, -0.28f, 1.3f}, elbow{0.55f, -1.3f, -1.4f}, shoulder{1.2f, -2.6f, -4.5f};
     Tube(mb, m.suit, wrist, elbow, 0.38f, 0.5f);
     Tube(mb, m.suit, elbow, shoulder, 0.55f, 0.68f);
     mb.Loft(m.armour, Ring(wrist + Vec3{0, 0.02f, -0.15f}, elbow - wrist, 0.44f, 0.42f, 10, 0.2f),

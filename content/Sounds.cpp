@@ -411,9 +411,9 @@ void Pad(Loop& loop, float start, float len, const std::vector<float>& notes, fl
             float pan = det > 0 ? 0.5f : -0.5f;
             float freq = Midi(n + det);
             ++k;
-            Voice(loop, start, len + 1.2f, pan, [&, freq, len](float t) {
+            Voice(loop, start, len + 2.0f, pan, [&, freq, len](float t) {
                 float a = std::min(t / 0.6f, 1.0f) * (t > len ? std::exp(-(t - len) / 0.35f) : 1.0f);
-                float cutoff = 500 + 700 * std::sin(kPi * std::min(t / (len + 1.2f), 1.0f));
+                float cutoff = 500 + 700 * std::sin(kPi * std::min(t / (len + 2.0f), 1.0f));
                 return gain * a * f.Low(saw.Next(freq), cutoff, 0.9f);
             });
         }
@@ -429,7 +429,7 @@ Sound TitleMusic() {
         Pad(loop, float(c) * 8 * beat, 8 * beat, chords[c], 0.05f);
         // Sub bass on the root.
         float root = Midi(chords[c][0] - 12);
-        Voice(loop, float(c) * 8 * beat, 8 * beat + 0.5f, 0, [root, beat](float t) {
+        Voice(loop, float(c) * 8 * beat, 8 * beat + 0.8f, 0, [root, beat](float t) {
             float a = std::min(t / 0.3f, 1.0f) * (t > 8 * beat ? std::exp(-(t - 8 * beat) / 0.15f) : 1.0f);
             return 0.16f * a * std::sin(kTau * root * t);
         });
