@@ -1,6 +1,8 @@
 // The sprite batch: per-device resources shared through a locked pool, one context reference.
 #include "toolkit/SpriteKit.h"
 
+#include "toolkit/SpriteFontKit.h"
+
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -26,8 +28,7 @@ struct SpriteBatch::DeviceResources {
         desc.BindFlags = D3D11_BIND_INDEX_BUFFER;
         D3D11_SUBRESOURCE_DATA data = {};
         data.pSysMem = indices.data();
-        if (FAILED(device->CreateBuffer(&desc, &data, &m_pIndexBuffer)) || !m_pIndexBuffer)
-            throw std::runtime_error("SpriteBatch: CreateBuffer of the index buffer failed");
+        ThrowIfFailed(device->CreateBuffer(&desc, &data, &m_pIndexBuffer));
     }
     ~DeviceResources()
     {

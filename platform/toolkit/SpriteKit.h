@@ -28,7 +28,7 @@ struct Rectangle {
 
 class SpriteBatch {
 public:
-    // Throws std::invalid_argument for a null context and std::runtime_error when the device
+    // Throws std::invalid_argument for a null context and com_exception when the device
     // refuses the batch's resources, as the kit does.
     explicit SpriteBatch(ID3D11DeviceContext* deviceContext);
     ~SpriteBatch();
