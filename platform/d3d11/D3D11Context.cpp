@@ -131,6 +131,14 @@ void Context::InitGL()
     glGenBuffers(1, &m_zeroBuffer);
     BindCopyWriteBuffer(m_zeroBuffer);
     glBufferData(GL_COPY_WRITE_BUFFER, m_zeroBufferSize, zeros.data(), GL_STATIC_DRAW);
+
+    GLint align = 256;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+    m_streamAlign = UINT(std::max(align, 16));
+    m_streamSize = 4u << 20;
+    glGenBuffers(1, &m_stream);
+    BindCopyWriteBuffer(m_stream);
+    glBufferData(GL_COPY_WRITE_BUFFER, m_streamSize, nullptr, GL_STREAM_DRAW);
 }
 
 void Context::DestroyGL()
@@ -143,6 +151,8 @@ void Context::DestroyGL()
     glDeleteTextures(3, m_black);
     glDeleteSamplers(1, &m_defaultSampler);
     glDeleteBuffers(1, &m_zeroBuffer);
+    glDeleteBuffers(1, &m_stream);
+    m_stream = 0;
     m_vao = m_drawFbo = m_clearFbo = m_readFbo = m_defaultSampler = m_zeroBuffer = 0;
 }
 
@@ -923,11 +933,24 @@ void Context::ApplyResources()
         Buffer* buf = m_cb[b.stage][b.slot];
         if (!buf)
             buf = m_cb[1 - b.stage][b.slot];
-        GLuint name = (buf && buf->m_name && GLint(buf->m_desc.ByteWidth) >= b.size) ? buf->m_name : m_zeroBuffer;
-        if (m_gl.ubo[b.slot] != name)
+        GLuint name = m_zeroBuffer;
+        UINT offset = 0, size = 0;   // size 0: the whole buffer
+        if (buf && GLint(buf->m_desc.ByteWidth) >= b.size)
         {
-            glBindBufferBase(GL_UNIFORM_BUFFER, b.slot, name);
+            if (buf->m_streamed)
+                name = m_stream, offset = buf->m_streamOffset, size = buf->m_desc.ByteWidth;
+            else if (buf->m_name)
+                name = buf->m_name;
+        }
+        if (m_gl.ubo[b.slot] != name || m_gl.uboOffset[b.slot] != offset || m_gl.uboSize[b.slot] != size)
+        {
+            if (size)
+                glBindBufferRange(GL_UNIFORM_BUFFER, b.slot, name, offset, size);
+            else
+                glBindBufferBase(GL_UNIFORM_BUFFER, b.slot, name);
             m_gl.ubo[b.slot] = name;
+            m_gl.uboOffset[b.slot] = offset;
+            m_gl.uboSize[b.slot] = size;
         }
     }
     for (UINT i = 0; i < m_program->numSamplers; ++i)
@@ -1103,8 +1126,61 @@ void Context::ClearDepthStencilView(ID3D11DepthStencilView* p, UINT flags, FLOAT
 // ---------------------------------------------------------------------------------------------
 // Resources
 
+bool Context::WriteToStream(Buffer* buffer)
+{
+    const UINT size = buffer->m_desc.ByteWidth;
+    const UINT aligned = (size + m_streamAlign - 1) / m_streamAlign * m_streamAlign;
+    if (m_streamUsed + aligned > m_streamSize)
+        return false;
+    BindCopyWriteBuffer(m_stream);
+    // Unsynchronized: earlier ranges may still be read by queued draws; this one is fresh.
+    void* p = glMapBufferRange(GL_COPY_WRITE_BUFFER, m_streamUsed, size,
+        GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (!p)
+        return false;
+    std::memcpy(p, buffer->m_shadow.data(), size);
+    glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+    buffer->m_streamOffset = m_streamUsed;
+    m_streamUsed += aligned;
+    ++m_stats.BufferUploads;
+    m_stats.BufferUploadBytes += size;
+    return true;
+}
+
+void Context::StreamBuffer(Buffer* buffer)
+{
+    if (!WriteToStream(buffer))
+    {
+        // Full: new storage (queued draws keep the old), then every live buffer moves over.
+        BindCopyWriteBuffer(m_stream);
+        glBufferData(GL_COPY_WRITE_BUFFER, m_streamSize, nullptr, GL_STREAM_DRAW);
+        m_streamUsed = 0;
+        for (Buffer* other : m_streamedBuffers)
+            if (other != buffer)
+                WriteToStream(other);
+        WriteToStream(buffer);
+    }
+    m_resourcesDirty = true;
+}
+
+void Context::UnregisterStreamed(Buffer* buffer)
+{
+    auto it = std::find(m_streamedBuffers.begin(), m_streamedBuffers.end(), buffer);
+    if (it != m_streamedBuffers.end())
+    {
+        *it = m_streamedBuffers.back();
+        m_streamedBuffers.pop_back();
+    }
+}
+
 void Context::UploadBuffer(Buffer* buffer, UINT offset, UINT size, const void* data)
 {
+    if (buffer->m_streamed && size)
+    {
+        std::memcpy(buffer->m_shadow.data() + offset, data, size);
+        StreamBuffer(buffer);
+        return;
+    }
     if (!buffer->m_name || size == 0)
         return;
     BindCopyWriteBuffer(buffer->m_name);
@@ -1220,7 +1296,9 @@ void Context::Unmap(ID3D11Resource* pResource, UINT sub)
         if (!b->m_mapped || sub != 0)
             return;
         b->m_mapped = false;
-        if (b->m_desc.Usage == D3D11_USAGE_DYNAMIC)
+        if (b->m_streamed)
+            StreamBuffer(b);
+        else if (b->m_desc.Usage == D3D11_USAGE_DYNAMIC)
             UploadBuffer(b, 0, b->m_desc.ByteWidth, b->m_shadow.data());
         return;
     }
@@ -1285,23 +1363,31 @@ void Context::CopyResource(ID3D11Resource* pDst, ID3D11Resource* pSrc)
         const UINT size = db->m_desc.ByteWidth;
         if (size != sb->m_desc.ByteWidth || db->m_desc.Usage == D3D11_USAGE_IMMUTABLE)
             return;
-        if (sb->m_name && !db->m_shadow.empty())
+        // Dynamic and staging sources: their CPU copy is what the GPU holds.
+        const BYTE* src = sb->m_shadow.empty() ? nullptr : sb->m_shadow.data();
+        if (!src && sb->m_name && !db->m_shadow.empty())
         {
             glBindBuffer(GL_COPY_READ_BUFFER, sb->m_name);
             glGetBufferSubData(GL_COPY_READ_BUFFER, 0, size, db->m_shadow.data());
+            if (db->m_streamed)
+                StreamBuffer(db);
+            else if (db->m_name)
+                UploadBuffer(db, 0, size, db->m_shadow.data());
         }
-        else if (!sb->m_name && !db->m_shadow.empty())
-            std::memcpy(db->m_shadow.data(), sb->m_shadow.data(), size);
-        if (db->m_name)
+        else if (!src && sb->m_name && db->m_name)
         {
-            if (sb->m_name)
-            {
-                glBindBuffer(GL_COPY_READ_BUFFER, sb->m_name);
-                BindCopyWriteBuffer(db->m_name);
-                glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, size);
-            }
-            else
-                UploadBuffer(db, 0, size, sb->m_shadow.data());
+            glBindBuffer(GL_COPY_READ_BUFFER, sb->m_name);
+            BindCopyWriteBuffer(db->m_name);
+            glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, size);
+        }
+        else if (src)
+        {
+            if (!db->m_shadow.empty())
+                std::memcpy(db->m_shadow.data(), src, size);
+            if (db->m_streamed)
+                StreamBuffer(db);
+            else if (db->m_name)
+                UploadBuffer(db, 0, size, src);
         }
         return;
     }

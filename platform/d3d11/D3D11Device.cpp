@@ -38,12 +38,15 @@ Buffer::Buffer(Device* device, const D3D11_BUFFER_DESC& desc) : Child(device), m
 {
     if (desc.Usage == D3D11_USAGE_DYNAMIC || desc.Usage == D3D11_USAGE_STAGING)
         m_shadow.assign(desc.ByteWidth, 0);
-    if (desc.Usage != D3D11_USAGE_STAGING)
+    m_streamed = desc.Usage == D3D11_USAGE_DYNAMIC && desc.BindFlags == D3D11_BIND_CONSTANT_BUFFER;
+    if (desc.Usage != D3D11_USAGE_STAGING && !m_streamed)
         glGenBuffers(1, &m_name);
 }
 
 Buffer::~Buffer()
 {
+    if (m_streamed)
+        m_device->m_context->UnregisterStreamed(this);
     if (m_name)
     {
         m_device->m_context->ForgetGLBuffer(m_name);
@@ -442,6 +445,11 @@ HRESULT Device::CreateBuffer(const D3D11_BUFFER_DESC* pDesc, const D3D11_SUBRESO
     Buffer* buffer = new Buffer(this, d);
     if (!buffer->m_shadow.empty() && pInitialData)
         std::memcpy(buffer->m_shadow.data(), pInitialData->pSysMem, d.ByteWidth);
+    if (buffer->m_streamed)
+    {
+        m_context->RegisterStreamed(buffer);
+        m_context->StreamBuffer(buffer);
+    }
     if (buffer->m_name)
     {
         const void* data = pInitialData ? pInitialData->pSysMem : nullptr;

@@ -85,9 +85,13 @@ public:
     bool HasInterface(REFIID riid) const override;
 
     D3D11_BUFFER_DESC m_desc;
-    GLuint m_name = 0;                // none for staging buffers
+    GLuint m_name = 0;                // none for staging and streamed buffers
     std::vector<BYTE> m_shadow;       // CPU copy: dynamic and staging buffers
     bool m_mapped = false;
+    // Dynamic constant buffers live in the context's stream buffer: each write takes a new
+    // range there instead of a new GL buffer (per-draw constants stay cheap on llvmpipe).
+    bool m_streamed = false;
+    UINT m_streamOffset = 0;
 };
 
 class Texture2D final : public Child<ID3D11Texture2D>
@@ -357,6 +361,8 @@ struct GLCache
     GLuint elementBuffer = 0;
     GLuint copyWriteBuffer = 0;
     GLuint ubo[D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT] = {};
+    UINT uboOffset[D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT] = {};
+    UINT uboSize[D3D11_COMMONSHADER_CONSTANT_BUFFER_API_SLOT_COUNT] = {};
     GLuint unitTexture[32] = {};
     GLenum unitTarget[32] = {};
     GLuint unitSampler[32] = {};
@@ -492,6 +498,9 @@ public:
     void BindCopyWriteBuffer(GLuint name);
     void BindTextureForUpload(GLenum target, GLuint name);
     void UploadBuffer(Buffer* buffer, UINT offset, UINT size, const void* data);
+    void StreamBuffer(Buffer* buffer);
+    void RegisterStreamed(Buffer* buffer) { m_streamedBuffers.push_back(buffer); }
+    void UnregisterStreamed(Buffer* buffer);
     void UploadTexture(Texture2D* texture, UINT subresource, UINT x, UINT y, UINT w, UINT h, const void* data,
         UINT rowPitch);
     void ForgetGLTexture(GLuint name);
@@ -525,6 +534,12 @@ private:
     GLuint m_defaultSampler = 0;
     GLuint m_zeroBuffer = 0;
     GLint m_zeroBufferSize = 0;
+    GLuint m_stream = 0;
+    UINT m_streamSize = 0;
+    UINT m_streamUsed = 0;
+    UINT m_streamAlign = 256;
+    std::vector<Buffer*> m_streamedBuffers;
+    bool WriteToStream(Buffer* buffer);
 
     // Bound state (each pointer holds a reference).
     InputLayout* m_layout = nullptr;

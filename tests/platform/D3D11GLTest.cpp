@@ -336,6 +336,50 @@ TEST_F(D3D11GL, IndexedDrawsUseTheIndexBuffer)
     ib->Release();
 }
 
+TEST_F(D3D11GL, ConstantBuffersKeepTheirContentsAcrossManyUploads)
+{
+    // Green written once; then megabytes of writes to another dynamic constant buffer.
+    TestProgram textured;
+    ASSERT_TRUE(MakeTexturedProgram(device, textured));
+    textured.Bind(ctx);
+    const float green[4] = {0, 1, 0, 1};
+    D3D11_BUFFER_DESC cd = {16, D3D11_USAGE_DYNAMIC, D3D11_BIND_CONSTANT_BUFFER, D3D11_CPU_ACCESS_WRITE, 0, 0};
+    D3D11_SUBRESOURCE_DATA data = {green, 0, 0};
+    ID3D11Buffer* kept = nullptr;
+    ASSERT_EQ(device->CreateBuffer(&cd, &data, &kept), S_OK);
+    cd.ByteWidth = 1024;
+    ID3D11Buffer* busy = nullptr;
+    ASSERT_EQ(device->CreateBuffer(&cd, nullptr, &busy), S_OK);
+    for (int i = 0; i < 12000; ++i)
+    {
+        D3D11_MAPPED_SUBRESOURCE m = {};
+        ASSERT_EQ(ctx->Map(busy, 0, D3D11_MAP_WRITE_DISCARD, 0, &m), S_OK);
+        std::memset(m.pData, i & 0xff, 1024);
+        ctx->Unmap(busy, 0);
+    }
+    ctx->PSSetConstantBuffers(0, 1, &kept);
+    const BYTE white[4] = {255, 255, 255, 255};
+    D3D11_TEXTURE2D_DESC td = {1, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    D3D11_SUBRESOURCE_DATA texel = {white, 4, 0};
+    ID3D11Texture2D* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture2D(&td, &texel, &texture), S_OK);
+    ID3D11ShaderResourceView* srv = nullptr;
+    ASSERT_EQ(device->CreateShaderResourceView(texture, nullptr, &srv), S_OK);
+    ctx->PSSetShaderResources(0, 1, &srv);
+    const TexturedVertex quad[4] = {{-1, -1, 0.5f, 0, 1}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 1, 1}, {1, 1, 0.5f, 1, 0}};
+    ID3D11Buffer* vb = MakeVertexBuffer(device, quad, sizeof(quad));
+    const UINT stride = sizeof(TexturedVertex), offset = 0;
+    ctx->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+    ctx->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+    ctx->Draw(4, 0);
+    EXPECT_EQ(Pixel(4, 4), kGreen);
+    vb->Release();
+    srv->Release();
+    texture->Release();
+    busy->Release();
+    kept->Release();
+}
+
 TEST_F(D3D11GL, ADrawWithoutBothProgramsDrawsNothing)
 {
     ASSERT_TRUE(MakeColourProgram(device, colour));
