@@ -4,8 +4,6 @@
 namespace d3d11gl {
 namespace {
 
-constexpr GLenum kNoSwizzle[4] = {0, 0, 0, 0};
-
 struct Row
 {
     DXGI_FORMAT format;
