@@ -2,6 +2,7 @@
 #include "image/TextureKit.h"
 
 #include <algorithm>
+#include <cstring>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -32,9 +33,13 @@ namespace
 // before it sees them.
 bool JpegHuffmanTablesFit(const uint8_t* p, size_t n)
 {
-    if (n < 2 || p[0] != 0xFF || p[1] != 0xD8)
+    // The start-of-image marker may follow any number of fill bytes.
+    size_t i = 0;
+    while (i < n && p[i] == 0xFF)
+        ++i;
+    if (i == 0 || i >= n || p[i] != 0xD8)
         return true;
-    size_t i = 2;
+    ++i;
     while (i + 1 < n)
     {
         if (p[i] != 0xFF)
@@ -82,6 +87,25 @@ bool JpegHuffmanTablesFit(const uint8_t* p, size_t n)
     }
     return true;
 }
+// A PNG chunk may claim up to 2^30 bytes, and stb_image grows its buffer for the claim before it
+// finds the data missing: refuse chunks longer than what is left of the file.
+bool PngChunksFit(const uint8_t* p, size_t n)
+{
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (n < 8 || std::memcmp(p, kSignature, 8) != 0)
+        return true;
+    for (size_t pos = 8; pos + 8 <= n;)
+    {
+        const size_t length =
+            (size_t(p[pos]) << 24) | (size_t(p[pos + 1]) << 16) | (size_t(p[pos + 2]) << 8) | p[pos + 3];
+        if (length > n - (pos + 8))
+            return false;
+        if (std::memcmp(p + pos + 4, "IEND", 4) == 0)
+            break;
+        pos += 12 + length;
+    }
+    return true;
+}
 } // namespace
 
 HRESULT LoadFromWICMemory(const void* pSource, size_t size, WIC_FLAGS flags, TexMetadata* metadata,
@@ -89,7 +113,8 @@ HRESULT LoadFromWICMemory(const void* pSource, size_t size, WIC_FLAGS flags, Tex
 {
     // Multi-frame GIFs give their first frame: decoding every frame at once would let a small
     // file claim one full canvas per frame.
-    if (pSource && !JpegHuffmanTablesFit(static_cast<const uint8_t*>(pSource), size))
+    const auto* bytes = static_cast<const uint8_t*>(pSource);
+    if (bytes && (!JpegHuffmanTablesFit(bytes, size) || !PngChunksFit(bytes, size)))
         return E_FAIL;
     return StbDecode::Decode(pSource, size, false, metadata, image);
 }

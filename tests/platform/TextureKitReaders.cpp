@@ -266,6 +266,13 @@ TEST_F(TextureKitReaders, BrokenAndMissingFilesFailEveryReader)
     huge[16] = 0, huge[17] = 0, huge[18] = 0x20, huge[19] = 0; // 8192 x 8192 claimed, one texel given
     huge[20] = 0, huge[21] = 0, huge[22] = 0x20, huge[23] = 0;
 
+    // A JPEG whose Huffman table counts more than 256 symbols (after fill bytes before its
+    // start marker, which the decoder skips): the decoder would write past its tables.
+    const std::vector<uint8_t> jpeg = {0xff, 0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0x00, 0x11,
+                                       0x0e, 0xa8, 0x01, 0x00, 0x60, 0xb0, 0x00, 0x00, 0x00, 0x00, 0xff, 0xc4, 0x01,
+                                       0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x02, 0x01, 0x00, 0xff, 0x00, 0x00,
+                                       0xa2, 0x00, 0x09};
+
     std::filesystem::create_directories(m_dir.Path() / "folder.png");
     ASSERT_EQ(::mkfifo((m_dir.Path() / "pipe.png").c_str(), 0600), 0);
     const std::vector<std::pair<const char*, std::wstring>> cases = {
@@ -278,6 +285,8 @@ TEST_F(TextureKitReaders, BrokenAndMissingFilesFailEveryReader)
         {"corrupt", Put("corrupt.png", corrupt)},
         {"absurd width", Put("absurd.png", absurd)},
         {"claims more than it holds", Put("huge.png", huge)},
+        {"jpeg table overflow", Put("table.jpg", jpeg)},
+        {"jpeg table overflow at the start", Put("table2.jpg", std::vector<uint8_t>(jpeg.begin() + 1, jpeg.end()))},
     };
     for (const auto& [name, path] : cases)
     {
