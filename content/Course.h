@@ -51,8 +51,8 @@ inline constexpr Block kBlocks[] = {
     {"start", Kind::Platform, -30, 30, -15.25f, -3.25f, -24, 80},
     {"backwall", Kind::Column, -30, 30, -3.25f, 36.75f, -24, -16},
     // Two jumps.
-    {"jump1", Kind::Platform, -20, 20, -11.25f, -3.25f, 100, 130},
-    {"jump2", Kind::Platform, -20, 20, 4.75f, 12.75f, 146, 176},
+    {"jump1", Kind::Platform, -20, 20, -11.25f, -3.25f, 100, 150},
+    {"jump2", Kind::Platform, -20, 20, 4.75f, 12.75f, 166, 200},
     // The chasm, crossed on the wire to the mesa's face.
     {"landing", Kind::Platform, -40, 40, 0.75f, 12.75f, 290, 330},
     {"mesa", Kind::Platform, -40, 40, -60, 56.75f, 330, 380, 36, 53},
@@ -82,8 +82,8 @@ inline constexpr Block kBlocks[] = {
     {"archTop", Kind::Goal, -38, 38, 24, 30, 1986, 1994},
     // Supports reaching down into the void.
     {"support0", Kind::Column, -12, 12, -420, -15.25f, 10, 50},
-    {"support1", Kind::Column, -6, 6, -420, -11.25f, 109, 121},
-    {"support2", Kind::Column, -6, 6, -420, 4.75f, 155, 167},
+    {"support1", Kind::Column, -6, 6, -420, -11.25f, 115, 135},
+    {"support2", Kind::Column, -6, 6, -420, 4.75f, 177, 189},
     {"support3", Kind::Column, -20, 20, -420, 0.75f, 296, 324},
     {"support4", Kind::Column, -20, 20, -420, -60, 340, 372},
     {"support5", Kind::Column, -30, 30, -420, -60, 474, 496},
@@ -138,9 +138,9 @@ struct Segment {
 
 inline constexpr Segment kRoute[] = {
     {Move::Walk, "start", "start", {0, 8, 0}, {0, -3.25f, 78}, "run to the end of the deck"},
-    {Move::Jump, "start", "jump1", {0, 8, 78}, {0, -3.25f, 104}, "20 gap, level"},
-    {Move::Jump, "jump1", "jump2", {0, 8, 128}, {0, 12.75f, 150}, "16 gap, 16 up"},
-    {Move::Wire, "jump2", "landing", {0, 24, 174}, {0, 44, 330}, "wire across the chasm to the mesa's band, let go onto the landing"},
+    {Move::Jump, "start", "jump1", {0, 8, 78}, {0, -3.25f, 110}, "20 gap, level"},
+    {Move::Jump, "jump1", "jump2", {0, 8, 148}, {0, 12.75f, 175}, "16 gap, 16 up"},
+    {Move::Wire, "jump2", "landing", {0, 24, 198}, {0, 44, 330}, "wire across the chasm to the mesa's band, let go onto the landing"},
     {Move::WallJump, "landing", "mesa", {0, 24, 316}, {0, 48, 330}, "wire to the band, hang, wall jump with W held over the top"},
     {Move::Wire, "mesa", "ledge", {0, 68, 340}, {0, 132, 470}, "wire over the ledge to the lower band, let go onto the ledge"},
     {Move::WallJump, "ledge", "plateau", {0, 112, 440}, {0, 180, 470}, "wire to the upper band, hang, wall jump over the top"},

@@ -87,6 +87,36 @@ float DistanceToLanding(Vector3 from, Vector3 to, float top) {
     return INFINITY;
 }
 
+// Flies a jump from `stand` towards `toward` at `speed` a frame, rising by vy0 less 0.1 a frame
+// and sinking by `sink` (a slide's own slant). A wall within the clearance ahead stops the
+// flight; a level floor within 11.25 below the eye catches it once gravity pulls down (before
+// that the eye rides on it). Returns where it lands, or NAN for a fall.
+Vector3 FlyJump(Vector3 stand, Vector3 toward, float speed, float vy0, float sink = 0) {
+    Vector3 d(toward.x - stand.x, 0, toward.z - stand.z);
+    d.Normalize();
+    Vector3 p = stand;
+    float vy = vy0;
+    for (int t = 0; t < 1000 && p.y > -150; ++t) {
+        Hit wall = Ray(p, d);
+        if (wall.hit && wall.normal.y == 0 && wall.dist <= speed + course::kEyeFromWall / -d.Dot(wall.normal))
+            return Vector3(NAN, NAN, NAN);
+        p += d * speed;
+        p.y += vy - sink;
+        vy -= course::kGravity;
+        Hit f = Down(p);
+        if (f.hit && Level(f.normal) && f.dist <= course::kEyeAboveFloor) {
+            if (vy < 0) return p - Vector3(0, f.dist, 0);
+            p.y += course::kEyeAboveFloor - f.dist;
+        }
+    }
+    return Vector3(NAN, NAN, NAN);
+}
+
+bool OnTopOf(Vector3 q, const char* name) {
+    const course::Block* b = course::FindBlock(name);
+    return b && std::fabs(q.y - b->y1) < 1e-3f && q.x >= b->x0 && q.x <= b->x1 && q.z >= b->z0 && q.z <= b->z1;
+}
+
 }  // namespace
 
 TEST(Course, StageLoadsWithAFewThousandTriangles) {
@@ -247,6 +277,16 @@ TEST(Course, EverySegmentOfTheRouteIsWithinReach) {
             float reach = course::JumpReach(rise, course::kJumpSpeed, course::kWalk);
             EXPECT_LT(gap, 0.7f * reach) << "gap " << gap << " reach " << reach;
             EXPECT_LT(rise, 18.0f);
+            // Holding W through the whole jump, from the stand or from the very edge, lands
+            // on the next block rather than past it.
+            Vector3 d = target - stand;
+            d.y = 0;
+            d.Normalize();
+            for (float back : {0.0f, -1.5f, 8.0f}) {
+                Vector3 from = stand - d * back;
+                Vector3 landed = FlyJump(from, target, course::kWalk, course::kJumpSpeed);
+                EXPECT_TRUE(OnTopOf(landed, s.to)) << "from " << from.z << " lands at " << landed.z;
+            }
             break;
         }
         case Move::Wire:
@@ -309,6 +349,15 @@ TEST(Course, EverySegmentOfTheRouteIsWithinReach) {
             float standReach = course::JumpReach(rise, course::kJumpSpeed, course::kWalk);
             EXPECT_GT(gap, standReach) << "a standing jump would do";
             EXPECT_LT(gap, 0.75f * slideReach) << "gap " << gap << " slide reach " << slideReach;
+            // Slow or fast, with W or without, the jump comes down on the deck or the arena
+            // just after it.
+            for (float v : {speed, course::kMaxSlideSpeed})
+                for (float walk : {0.0f, course::kWalk}) {
+                    float f = v / std::sqrt(1 + g * g) + walk, k = v * g / std::sqrt(1 + g * g);
+                    Vector3 landed = FlyJump(stand, target, f, course::kSlideJumpSpeed, k);
+                    EXPECT_TRUE(OnTopOf(landed, s.to) || OnTopOf(landed, "arena"))
+                        << "speed " << v << " walk " << walk << " lands at " << landed.z;
+                }
             break;
         }
         case Move::Drop: break;
