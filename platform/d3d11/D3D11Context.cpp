@@ -728,6 +728,7 @@ void Context::ApplyViewport()
         glViewport(v[0], v[1], v[2], v[3]);
         std::memcpy(m_gl.viewport, v, sizeof(v));
     }
+    m_ndcNudge = vp.Height > 0.0f ? (2.0f / 128.0f) / vp.Height : 0.0f;
     if (m_gl.depthRange[0] != vp.MinDepth || m_gl.depthRange[1] != vp.MaxDepth)
     {
         glDepthRange(vp.MinDepth, vp.MaxDepth);
@@ -1004,6 +1005,11 @@ bool Context::PrepareDraw(bool indexed)
         m_gl.program = m_program->name;
     }
     ApplyViewport();
+    if (m_program->nudgeLocation >= 0 && m_program->nudge != m_ndcNudge)
+    {
+        glUniform1f(m_program->nudgeLocation, m_ndcNudge);
+        m_program->nudge = m_ndcNudge;
+    }
     ApplyRasterizer();
     ApplyBlendDepth();
     if (m_inputDirty)

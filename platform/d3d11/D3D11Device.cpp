@@ -936,12 +936,16 @@ bool CompileShader(GLenum type, const ShaderInfo& info, bool clipFix, GLuint& na
     }
     std::string prelude;
     std::string epilogue;
-    if (clipFix)
+    if (type == GL_VERTEX_SHADER)
     {
-        // Without clip control, do its work after the program: 0..1 depth to GL's -1..1, y flipped.
-        prelude = "#define main qm_program_main\n";
-        epilogue = "\n#undef main\nvoid main() { qm_program_main(); gl_Position.y = -gl_Position.y; "
-                   "gl_Position.z = 2.0 * gl_Position.z - gl_Position.w; }\n";
+        // After the program: a nudge up by 1/128 pixel, so that edges through pixel centres
+        // fall as Direct3D's top-left rule has them (GL's rule takes the lower row); without
+        // clip control, also 0..1 depth to GL's -1..1 and the y-flip.
+        prelude = "uniform float qm_ndcNudge;\n#define main qm_program_main\n";
+        epilogue = "\n#undef main\nvoid main() { qm_program_main(); gl_Position.y += qm_ndcNudge * gl_Position.w;";
+        if (clipFix)
+            epilogue += " gl_Position.y = -gl_Position.y; gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;";
+        epilogue += " }\n";
     }
     const std::string text = version + prelude + body + epilogue;
     const char* src = text.c_str();
@@ -1215,6 +1219,7 @@ bool Device::LinkProgram(Program& p)
         glUniform1i(glGetUniformLocation(p.name, name), unit);
         p.samplers[p.numSamplers++] = {unit, stage, found->reg, found->samplerReg, target, shadow};
     }
+    p.nudgeLocation = glGetUniformLocation(p.name, "qm_ndcNudge");
     m_context->ForgetGLProgram(0);
     glUseProgram(0);
     return true;

@@ -269,6 +269,8 @@ struct Program
     UINT numBlocks = 0;
     Sampler samplers[D3D11_COMMONSHADER_INPUT_RESOURCE_SLOT_COUNT * 2];
     UINT numSamplers = 0;
+    GLint nudgeLocation = -1;
+    float nudge = 0.0f;   // value last set
 };
 
 struct Caps
@@ -581,6 +583,7 @@ private:
     GLenum m_fboDepthAttachment = 0;
     UINT m_fboDrawBuffers = 0xffffffff;
     UINT m_targetHeight = 0;
+    float m_ndcNudge = 0.0f;
 };
 
 // Adds a reference to p (when not null) and returns it.

@@ -8,6 +8,8 @@
 //   origin (glClipControl; else the vertex programs flip y), so rendered and uploaded textures
 //   share Direct3D's memory layout and viewport/scissor rectangles pass unchanged. Present
 //   flips once, on its way to the window. Front faces stay clockwise as seen on screen.
+// - Fill rule: GL gives an edge through pixel centres the pixel below it, Direct3D the one
+//   above (top-left rule); every vertex program nudges y up by 1/128 pixel to match.
 // - Registers become bindings: constant-buffer slot n = uniform-block binding n (one buffer
 //   per slot for both stages; the pixel stage's wins if they differ), pixel texture slot n =
 //   texture unit n, vertex texture slot n = unit 16 + n. The sampler object of the slot the

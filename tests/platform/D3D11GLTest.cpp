@@ -197,6 +197,19 @@ TEST_F(D3D11GL, ClipDepthRunsFromZeroToOne)
     EXPECT_EQ(Pixel(4, 4), kRed) << "z below 0 is clipped";
 }
 
+TEST_F(D3D11GL, EdgesThroughPixelCentresFollowTheTopLeftRule)
+{
+    // A one-pixel square whose edges all pass through pixel centres (2.5 .. 3.5 in pixels):
+    // Direct3D gives it the pixel on its top and left edges, (2, 2).
+    auto nx = [](float x) { return x / 4.0f - 1.0f; };
+    auto ny = [](float y) { return 1.0f - y / 4.0f; };
+    DrawColour({{nx(2.5f), ny(3.5f), 0.5f, 1, 0, 0, 1}, {nx(2.5f), ny(2.5f), 0.5f, 1, 0, 0, 1}, {nx(3.5f), ny(3.5f), 0.5f, 1, 0, 0, 1},
+        {nx(3.5f), ny(2.5f), 0.5f, 1, 0, 0, 1}});
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(Pixel(x, y), (x == 2 && y == 2) ? kRed : kNone) << x << ", " << y;
+}
+
 TEST_F(D3D11GL, RenderedTexturesKeepDirect3DMemoryLayout)
 {
     // The upper half of clip space is rows 0..3 of the target, as in Direct3D.
