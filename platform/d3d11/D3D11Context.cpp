@@ -136,7 +136,32 @@ void Context::InitGL()
     glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
     m_streamAlign = UINT(std::max(align, 16));
     m_streamSize = 4u << 20;
-    glGenBuffers(1, &m_stream);
+    NewStreamStorage();
+}
+
+void Context::NewStreamStorage()
+{
+    m_streamUsed = 0;
+    if (epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_buffer_storage"))
+    {
+        // One persistent, coherent mapping: a write is a copy, with no GL call.
+        if (m_stream)
+        {
+            ForgetGLBuffer(m_stream);
+            glDeleteBuffers(1, &m_stream);   // queued draws keep the storage they use
+        }
+        glGenBuffers(1, &m_stream);
+        BindCopyWriteBuffer(m_stream);
+        const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+        glBufferStorage(GL_COPY_WRITE_BUFFER, m_streamSize, nullptr, flags);
+        m_streamMemory = static_cast<BYTE*>(glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, m_streamSize, flags));
+        if (m_streamMemory)
+            return;
+        glDeleteBuffers(1, &m_stream);
+        m_stream = 0;
+    }
+    if (!m_stream)
+        glGenBuffers(1, &m_stream);
     BindCopyWriteBuffer(m_stream);
     glBufferData(GL_COPY_WRITE_BUFFER, m_streamSize, nullptr, GL_STREAM_DRAW);
 }
@@ -1138,14 +1163,19 @@ bool Context::WriteToStream(Buffer* buffer)
     const UINT aligned = (size + m_streamAlign - 1) / m_streamAlign * m_streamAlign;
     if (m_streamUsed + aligned > m_streamSize)
         return false;
-    BindCopyWriteBuffer(m_stream);
-    // Unsynchronized: earlier ranges may still be read by queued draws; this one is fresh.
-    void* p = glMapBufferRange(GL_COPY_WRITE_BUFFER, m_streamUsed, size,
-        GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
-    if (!p)
-        return false;
-    std::memcpy(p, buffer->m_shadow.data(), size);
-    glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+    if (m_streamMemory)
+        std::memcpy(m_streamMemory + m_streamUsed, buffer->m_shadow.data(), size);
+    else
+    {
+        BindCopyWriteBuffer(m_stream);
+        // Unsynchronized: earlier ranges may still be read by queued draws; this one is fresh.
+        void* p = glMapBufferRange(GL_COPY_WRITE_BUFFER, m_streamUsed, size,
+            GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+        if (!p)
+            return false;
+        std::memcpy(p, buffer->m_shadow.data(), size);
+        glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+    }
     buffer->m_streamOffset = m_streamUsed;
     m_streamUsed += aligned;
     ++m_stats.BufferUploads;
@@ -1158,9 +1188,7 @@ void Context::StreamBuffer(Buffer* buffer)
     if (!WriteToStream(buffer))
     {
         // Full: new storage (queued draws keep the old), then every live buffer moves over.
-        BindCopyWriteBuffer(m_stream);
-        glBufferData(GL_COPY_WRITE_BUFFER, m_streamSize, nullptr, GL_STREAM_DRAW);
-        m_streamUsed = 0;
+        NewStreamStorage();
         for (Buffer* other : m_streamedBuffers)
             if (other != buffer)
                 WriteToStream(other);

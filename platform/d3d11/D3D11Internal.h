@@ -540,6 +540,8 @@ private:
     UINT m_streamSize = 0;
     UINT m_streamUsed = 0;
     UINT m_streamAlign = 256;
+    BYTE* m_streamMemory = nullptr;   // persistent mapping, where the driver has buffer storage
+    void NewStreamStorage();
     std::vector<Buffer*> m_streamedBuffers;
     bool WriteToStream(Buffer* buffer);
 
