@@ -160,10 +160,26 @@ bool WriteStage(const std::string& root) {
     m.glow = mb.AddMaterial({"MonolithGlow", {0.1f, 0.2f, 0.25f, 1}, 0.0f, 1.0f, {0.10f, 0.42f, 0.55f}, ""});
     m.goal = mb.AddMaterial({"Goal", {0.75f, 0.92f, 1.0f, 1}, 0.0f, 0.4f, {0.30f, 0.85f, 1.0f}, ""});
 
+    // Each stretch of the run has a faint hue of its own, and each block a little variation,
+    // so the player can tell where they are.
+    struct Zone {
+        float zEnd;
+        Rgba tint;
+    };
+    const Zone zones[] = {{280, {0.92f, 0.97f, 1.08f, 1}},  {500, {0.9f, 1.04f, 1.04f, 1}},
+                          {760, {1.0f, 1.0f, 1.0f, 1}},     {1160, {1.03f, 0.95f, 1.08f, 1}},
+                          {1400, {1.06f, 1.0f, 0.93f, 1}},  {1e9f, {0.94f, 1.02f, 1.06f, 1}}};
     Rng rng(2024);
     for (const course::Block& b : course::kBlocks) {
         float t = rng.Range(0.9f, 1.06f), hue = rng.Range(-0.03f, 0.03f);
-        AddBlock(mb, m, b, {t * (1 - hue), t, t * (1 + hue), 1});
+        float zc = 0.5f * (b.z0 + b.z1);
+        Rgba zt = zones[0].tint;
+        for (const Zone& zn : zones)
+            if (zc < zn.zEnd) {
+                zt = zn.tint;
+                break;
+            }
+        AddBlock(mb, m, b, {t * (1 - hue) * zt[0], t * zt[1], t * (1 + hue) * zt[2], 1});
     }
     for (const course::Ramp& r : course::kRamps) AddRamp(mb, m, r, {1, 1, 1, 1});
     return mb.Write(dir + "Stage.gltf");
