@@ -138,8 +138,8 @@ TEST_F(TextureKitReaders, OtherImagingFormatsTgaAndHdrRead)
     ScratchImage img;
     ASSERT_EQ(LoadFromWICFile(Wide(m_dir.Path() / "a.bmp").c_str(), WIC_FLAGS_NONE, &md, img), S_OK);
     EXPECT_EQ(PixelAt(*img.GetImage(0, 0, 0), 1, 0), 0xFF00FF00u);
-    ASSERT_EQ(LoadFromWICFile(Wide(m_dir.Path() / "a.jpg").c_str(), WIC_FLAGS_NONE, &md, img), S_OK);
-    EXPECT_EQ(md.width, 2u);
+    // JPEG is refused (the decoder available cannot read hostile files safely).
+    EXPECT_TRUE(FAILED(LoadAny(Wide(m_dir.Path() / "a.jpg"), md, img)));
 
     // Targa is not an imaging-component format: the chain reaches the TGA reader.
     EXPECT_TRUE(FAILED(LoadFromWICFile(Wide(m_dir.Path() / "a.tga").c_str(), WIC_FLAGS_NONE, &md, img)));
@@ -266,8 +266,8 @@ TEST_F(TextureKitReaders, BrokenAndMissingFilesFailEveryReader)
     huge[16] = 0, huge[17] = 0, huge[18] = 0x20, huge[19] = 0; // 8192 x 8192 claimed, one texel given
     huge[20] = 0, huge[21] = 0, huge[22] = 0x20, huge[23] = 0;
 
-    // A JPEG whose Huffman table counts more than 256 symbols (after fill bytes before its
-    // start marker, which the decoder skips): the decoder would write past its tables.
+    // A JPEG whose Huffman table counts more than 256 symbols, after fill bytes that a JPEG
+    // decoder skips: stb_image 2.27 would write past its tables.
     const std::vector<uint8_t> jpeg = {0xff, 0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0x00, 0x11,
                                        0x0e, 0xa8, 0x01, 0x00, 0x60, 0xb0, 0x00, 0x00, 0x00, 0x00, 0xff, 0xc4, 0x01,
                                        0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x02, 0x01, 0x00, 0xff, 0x00, 0x00,
