@@ -1273,8 +1273,24 @@ void Context::UploadTexture(Texture2D* tex, UINT subresource, UINT x, UINT y, UI
 
 namespace {
 
-Buffer* AsBuffer(ID3D11Resource* r) { return r ? dynamic_cast<Buffer*>(r) : nullptr; }
-Texture2D* AsTexture2D(ID3D11Resource* r) { return r ? dynamic_cast<Texture2D*>(r) : nullptr; }
+// Every resource is one of ours: its dimension says which (cheaper than a dynamic_cast per Map).
+D3D11_RESOURCE_DIMENSION Dimension(ID3D11Resource* r)
+{
+    D3D11_RESOURCE_DIMENSION d = D3D11_RESOURCE_DIMENSION_UNKNOWN;
+    if (r)
+        r->GetType(&d);
+    return d;
+}
+
+Buffer* AsBuffer(ID3D11Resource* r)
+{
+    return Dimension(r) == D3D11_RESOURCE_DIMENSION_BUFFER ? static_cast<Buffer*>(r) : nullptr;
+}
+
+Texture2D* AsTexture2D(ID3D11Resource* r)
+{
+    return Dimension(r) == D3D11_RESOURCE_DIMENSION_TEXTURE2D ? static_cast<Texture2D*>(r) : nullptr;
+}
 
 bool MapAllowed(D3D11_USAGE usage, UINT cpuAccess, D3D11_MAP type, bool isBuffer)
 {
