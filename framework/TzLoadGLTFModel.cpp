@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <filesystem>
 #include <limits>
 #include <map>
 
@@ -231,9 +233,21 @@ void ComputeWorldTransforms(TzGLTFModel& out) {
     }
 }
 
+// Converted records per model. A small file can name one mesh from thousands of nodes, each
+// converted again; past this the remaining primitives are skipped like unusable ones.
+// The game's largest model has a few thousand vertices; the limits also keep merged lists
+// within the 32-bit indices and face counts.
+constexpr size_t kMaxModelVertices = size_t(1) << 24;
+constexpr size_t kMaxModelFaces = size_t(1) << 24;
+
+struct Budget {
+    size_t vertices = kMaxModelVertices;
+    size_t faces = kMaxModelFaces;
+};
+
 // One triangle primitive, or nothing when it is unusable.
 std::shared_ptr<GLTFPrimitive> ConvertPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& p,
-                                                size_t materialCount) {
+                                                size_t materialCount, const Budget& budget) {
     if (p.mode != TINYGLTF_MODE_TRIANGLES) return nullptr;
     const auto attr = [&](const char* name) {
         auto it = p.attributes.find(name);
@@ -248,10 +262,7 @@ std::shared_ptr<GLTFPrimitive> ConvertPrimitive(const tinygltf::Model& model, co
     const size_t faceCount = idx.Count() / 3;
     // An unknown component type reads nothing, but its count must still be backed by data.
     if (!idx.Covers(faceCount * 3, std::max<size_t>(idx.ComponentBytes(), 1))) return nullptr;
-    // Faces index a 32-bit list and subsets count faces in 32-bit signed fields.
-    if (vertexCount > std::numeric_limits<uint32_t>::max() ||
-        faceCount > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        return nullptr;
+    if (vertexCount > budget.vertices || faceCount > budget.faces) return nullptr;
     for (size_t k = 0; k < faceCount * 3; ++k) {
         const int i = idx.GetIndex(k);
         if (i < 0 || static_cast<size_t>(i) >= vertexCount) return nullptr;
@@ -311,21 +322,24 @@ std::shared_ptr<GLTFPrimitive> ConvertPrimitive(const tinygltf::Model& model, co
 }
 
 void ConvertMeshes(const tinygltf::Model& model, TzGLTFModel& out) {
+    Budget budget;
     for (size_t i = 0; i < model.nodes.size(); ++i) {
         TzGLTFNode& node = *out.Nodes[i];
         if (!node.IsMesh) continue;
         std::vector<std::shared_ptr<GLTFPrimitive>> prims;
         for (const tinygltf::Primitive& p : model.meshes[model.nodes[i].mesh].primitives) {
-            if (auto prim = ConvertPrimitive(model, p, out.Materials.size())) prims.push_back(std::move(prim));
+            auto prim = ConvertPrimitive(model, p, out.Materials.size(), budget);
+            if (!prim) continue;
+            budget.vertices -= prim->Vertices.size();
+            budget.faces -= prim->Faces.size();
+            prims.push_back(std::move(prim));
         }
         std::stable_sort(prims.begin(), prims.end(),
                          [](const auto& a, const auto& b) { return a->MaterialNo < b->MaterialNo; });
         for (const auto& prim : prims) {
+            // Within the budget the merged lists stay indexable by 32-bit indices and countable
+            // by the subsets' 32-bit fields.
             const size_t base = node.Vertices.size();
-            // The merged list must stay indexable by 32-bit indices and countable by the subsets.
-            if (prim->Vertices.size() > std::numeric_limits<uint32_t>::max() - base ||
-                prim->Faces.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()) - node.Faces.size())
-                continue;
             TzMeshSubset s;
             s.MaterialNo = prim->MaterialNo;
             s.FaceStart = static_cast<int32_t>(node.Faces.size());
@@ -354,15 +368,49 @@ std::shared_ptr<TzGLTFModel> Convert(const tinygltf::Model& model) {
     return out;
 }
 
+// The library's own file access, except that only regular files are read: a uri or path that
+// names a folder reports an end offset of 2^63 on some file systems, which the library would
+// try to allocate, and a pipe or device could block or never end.
+bool ReadRegularFile(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        if (err) *err += "File open error : " + path + "\n";
+        return false;
+    }
+    return tinygltf::ReadWholeFile(out, err, path, user);
+}
+
+void UseSafeFileAccess(tinygltf::TinyGLTF& loader) {
+    tinygltf::FsCallbacks fs = {&tinygltf::FileExists, &tinygltf::ExpandFilePath, &ReadRegularFile,
+                                &tinygltf::WriteWholeFile, nullptr};
+    loader.SetFsCallbacks(fs);
+}
+
+// Runs one library load; an exception from inside it (an allocation too large for a size the
+// file claims) is a failed load like any other.
+template <typename Load>
+bool Guarded(Load load, std::string& err) {
+    try {
+        return load();
+    } catch (const std::exception& e) {
+        err += e.what();
+        return false;
+    }
+}
+
 std::shared_ptr<TzGLTFModel> Finish(bool ok, const tinygltf::Model& model, const std::string& err,
                                     const std::string& warn) {
     if (!warn.empty()) std::printf("Warn: %s\n", warn.c_str());
     if (!err.empty()) std::printf("Err: %s\n", err.c_str());
-    if (!ok) {
-        std::printf("Failed to parse glTF\n");
-        return nullptr;
+    if (ok) {
+        try {
+            return Convert(model);
+        } catch (const std::bad_alloc&) {
+            // Only a file whose sizes the checks above let through can get here; fail it whole.
+        }
     }
-    return Convert(model);
+    std::printf("Failed to parse glTF\n");
+    return nullptr;
 }
 
 }  // namespace
@@ -374,12 +422,13 @@ std::shared_ptr<TzGLTFModel> TzLoadGLTFModel(const std::string& path) {
     tinygltf::TinyGLTF loader;
     std::string err, warn;
     bool ok;
+    UseSafeFileAccess(loader);
     if (ext == "glb") {
         std::printf("Reading binary glTF\n");
-        ok = loader.LoadBinaryFromFile(&model, &err, &warn, path, tinygltf::REQUIRE_VERSION);
+        ok = Guarded([&] { return loader.LoadBinaryFromFile(&model, &err, &warn, path, tinygltf::REQUIRE_VERSION); }, err);
     } else {
         std::printf("Reading ASCII glTF\n");
-        ok = loader.LoadASCIIFromFile(&model, &err, &warn, path, tinygltf::REQUIRE_VERSION);
+        ok = Guarded([&] { return loader.LoadASCIIFromFile(&model, &err, &warn, path, tinygltf::REQUIRE_VERSION); }, err);
     }
     return Finish(ok, model, err, warn);
 }
@@ -389,17 +438,21 @@ std::shared_ptr<TzGLTFModel> TzLoadGLTFModelFromMemory(const unsigned char* data
     tinygltf::Model model;
     tinygltf::TinyGLTF loader;
     std::string err, warn;
+    UseSafeFileAccess(loader);
+    const bool fits = size <= std::numeric_limits<unsigned int>::max();
+    const unsigned int length = static_cast<unsigned int>(size);
     bool ok;
     if (binary) {
         std::printf("Reading binary glTF\n");
-        ok = size <= std::numeric_limits<unsigned int>::max() &&
-             loader.LoadBinaryFromMemory(&model, &err, &warn, data, static_cast<unsigned int>(size), baseDir,
-                                         tinygltf::REQUIRE_VERSION);
+        ok = fits && Guarded([&] {
+            return loader.LoadBinaryFromMemory(&model, &err, &warn, data, length, baseDir, tinygltf::REQUIRE_VERSION);
+        }, err);
     } else {
         std::printf("Reading ASCII glTF\n");
-        ok = size <= std::numeric_limits<unsigned int>::max() &&
-             loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(data),
-                                        static_cast<unsigned int>(size), baseDir, tinygltf::REQUIRE_VERSION);
+        ok = fits && Guarded([&] {
+            return loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(data), length, baseDir,
+                                              tinygltf::REQUIRE_VERSION);
+        }, err);
     }
     return Finish(ok, model, err, warn);
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "TzGLTFFixture.h"
 
@@ -314,6 +315,33 @@ TEST(TzGLTFModel, BrokenFilesGiveNoModelOrEmptyParts) {
         EXPECT_FALSE(LoadQuiet(dir / name, &out)) << name;
         EXPECT_TRUE(out.ends_with("Failed to parse glTF\n")) << name << ": " << out;
     }
+}
+
+TEST(TzGLTFModel, FoldersAreNotReadAsFiles) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "models.gltf");
+    std::filesystem::create_directories(dir / "models.glb");
+    std::filesystem::create_directories(dir / "bin");
+    for (const std::string name : {"models.gltf", "models.glb"}) {
+        std::string out;
+        EXPECT_FALSE(LoadQuiet(dir / name, &out)) << name;
+        EXPECT_TRUE(out.ends_with("Failed to parse glTF\n")) << out;
+    }
+    // A buffer or an image whose uri names a folder beside the model.
+    GltfDoc doc;
+    doc.AddNode({{"name", "n"}});
+    json d = json::parse(doc.Json());
+    d["buffers"] = json::array({{{"byteLength", 16}, {"uri", "bin"}}});
+    d["images"] = json::array({{{"uri", "bin"}}});
+    WriteFile(dir / "folder-uri.gltf", d.dump());
+    std::string out;
+    EXPECT_FALSE(LoadQuiet(dir / "folder-uri.gltf", &out));
+    EXPECT_TRUE(out.ends_with("Failed to parse glTF\n")) << out;
+    d.erase("buffers");
+    WriteFile(dir / "folder-image.gltf", d.dump());
+    auto m = LoadQuiet(dir / "folder-image.gltf", &out);  // an unreadable image is only a warning
+    ASSERT_TRUE(m) << out;
+    EXPECT_EQ(out.rfind("Reading ASCII glTF\nWarn: ", 0), 0u) << out;
 }
 
 TEST(TzGLTFModel, UnusablePrimitivesAreSkipped) {
