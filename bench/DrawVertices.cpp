@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -153,6 +154,7 @@ void BM_SpriteFrame(benchmark::State& state)
     const float clear[4] = {0.4f, 0.4f, 0.4f, 1.0f};
     D3D11_GL_STATS before = {};
     D3D11GetGLStats(d3d.m_pDeviceContext, &before);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         d3d.m_pDeviceContext->ClearRenderTargetView(d3d.m_backBuffer->m_rtv, clear);
@@ -170,14 +172,15 @@ void BM_SpriteFrame(benchmark::State& state)
         }
         d3d.m_pGISwapChain->Present(0, 0);
     }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     D3D11_GL_STATS after = {};
     D3D11GetGLStats(d3d.m_pDeviceContext, &after);
     const double frames = double(state.iterations());
     state.counters["draws_per_frame"] = double(after.DrawsIssued - before.DrawsIssued) / frames;
     state.counters["uploads_per_frame"] = double(after.BufferUploads - before.BufferUploads) / frames;
-    // Inverted rates: seconds / value, so these read as milliseconds per frame and microseconds per draw.
-    state.counters["frame_ms"] = benchmark::Counter(frames / 1e3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["draw_us"] = benchmark::Counter(frames * kDrawsPerFrame / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frame_ms"] = ms / frames;
+    state.counters["draw_us"] = ms * 1000.0 / (frames * kDrawsPerFrame);
+    state.counters["budget_16ms_pct"] = 100.0 * ms / frames / 16.0;
 }
 BENCHMARK(BM_SpriteFrame)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
