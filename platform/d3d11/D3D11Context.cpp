@@ -1519,7 +1519,7 @@ bool D3D11ReadRenderTargetPixels(ID3D11RenderTargetView* pView, UINT x, UINT y, 
         return false;
     auto* view = static_cast<d3d11gl::RenderTargetView*>(pView);
     d3d11gl::Device* device = view->GetDeviceImpl();
-    device->EnsureCurrent();
+    d3d11gl::CurrentScope scope(device);
     return device->m_context->ReadPixels(view, x, y, w, h, pRGBA);
 }
 

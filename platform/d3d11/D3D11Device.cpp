@@ -205,6 +205,8 @@ Device::Device() = default;
 
 Device::~Device()
 {
+    SDL_Window* savedWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext savedContext = SDL_GL_GetCurrentContext();
     if (m_gl)
     {
         EnsureCurrent();
@@ -215,6 +217,9 @@ Device::~Device()
             m_context->DestroyGL();
         SDL_GL_MakeCurrent(nullptr, nullptr);
         SDL_GL_DeleteContext(m_gl);
+        // Another device's context, if one was current, is current again.
+        if (savedContext && savedContext != m_gl)
+            SDL_GL_MakeCurrent(savedWindow, savedContext);
     }
     delete m_context;
     if (m_hidden)
@@ -301,7 +306,7 @@ ULONG Device::Release()
         // only it kept alive go too; the GL context lives on while any child remains.
         if (m_context && m_gl)
         {
-            EnsureCurrent();
+            CurrentScope scope(this);
             m_context->ClearState();
         }
         ReleasePrivate();

@@ -354,6 +354,30 @@ private:
     std::vector<std::unique_ptr<Program>> m_programs;
 };
 
+// Makes a device's GL context current for a release or a read, and puts back the context that
+// was current before (another device's), so that devices living side by side stay intact.
+class CurrentScope
+{
+public:
+    explicit CurrentScope(Device* device)
+        : m_window(SDL_GL_GetCurrentWindow()), m_context(SDL_GL_GetCurrentContext()), m_device(device)
+    {
+        device->EnsureCurrent();
+    }
+    ~CurrentScope()
+    {
+        if (m_context && m_context != SDL_GL_GetCurrentContext())
+            SDL_GL_MakeCurrent(m_window, m_context);
+    }
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+private:
+    SDL_Window* m_window;
+    SDL_GLContext m_context;
+    Device* m_device;
+};
+
 // The GL state last set, so that a draw changes only what differs.
 struct GLCache
 {
@@ -636,8 +660,10 @@ ULONG Child<Iface>::Release()
     if (refs == 0)
     {
         Device* device = m_device;
-        device->EnsureCurrent();
-        delete this;
+        {
+            CurrentScope scope(device);
+            delete this;
+        }
         device->ReleasePrivate();
     }
     return refs;

@@ -18,12 +18,22 @@ public:
 
     ~SwapChain() override
     {
-        m_device->EnsureCurrent();
-        glDeleteFramebuffers(1, &m_fbo);
-        m_buffer->Release();
-        // The window may go before the last GL object: draw on the hidden window from now on.
+        {
+            CurrentScope scope(m_device);
+            glDeleteFramebuffers(1, &m_fbo);
+            m_buffer->Release();
+        }
+        // The window may go before the last GL object: this device draws on its hidden window
+        // from now on.
         if (m_device->CurrentWindow() == m_window)
+        {
+            const bool wasCurrent = SDL_GL_GetCurrentWindow() == m_window;
+            SDL_Window* other = SDL_GL_GetCurrentWindow();
+            SDL_GLContext otherContext = SDL_GL_GetCurrentContext();
             m_device->MakeCurrentOn(nullptr);
+            if (!wasCurrent && otherContext)
+                SDL_GL_MakeCurrent(other, otherContext);
+        }
     }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override

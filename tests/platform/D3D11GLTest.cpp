@@ -678,6 +678,43 @@ TEST(D3D11LifetimeGL, ObjectsReleasedAfterTheDeviceAreSafe)
     device->Release();
 }
 
+TEST(D3D11LifetimeGL, TwoDevicesSideBySide)
+{
+    // Releasing one device's objects, or the device itself, leaves the other one working.
+    auto makeTarget = [](ID3D11Device* device, ID3D11Texture2D** texture, ID3D11RenderTargetView** rtv) {
+        D3D11_TEXTURE2D_DESC d = {4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
+        ASSERT_EQ(device->CreateTexture2D(&d, nullptr, texture), S_OK);
+        ASSERT_EQ(device->CreateRenderTargetView(*texture, nullptr, rtv), S_OK);
+    };
+    ID3D11Device* a = nullptr;
+    ID3D11DeviceContext* actx = nullptr;
+    ASSERT_EQ(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &a, nullptr, &actx), S_OK);
+    ID3D11Texture2D* at = nullptr;
+    ID3D11RenderTargetView* artv = nullptr;
+    makeTarget(a, &at, &artv);
+    ID3D11Device* b = nullptr;
+    ID3D11DeviceContext* bctx = nullptr;
+    ASSERT_EQ(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &b, nullptr, &bctx), S_OK);
+    ID3D11Texture2D* bt = nullptr;
+    ID3D11RenderTargetView* brtv = nullptr;
+    makeTarget(b, &bt, &brtv);
+
+    const float green[4] = {0, 1, 0, 1};
+    artv->Release();
+    at->Release();
+    bctx->ClearRenderTargetView(brtv, green);
+    EXPECT_EQ(ReadTargetPixel(brtv, 1, 1), (Rgba{0, 255, 0, 255}));
+    actx->Release();
+    a->Release();
+    const float red[4] = {1, 0, 0, 1};
+    bctx->ClearRenderTargetView(brtv, red);
+    EXPECT_EQ(ReadTargetPixel(brtv, 2, 2), (Rgba{255, 0, 0, 255}));
+    brtv->Release();
+    bt->Release();
+    bctx->Release();
+    b->Release();
+}
+
 TEST(D3D11LifetimeGL, DeviceCreationRefusals)
 {
     ID3D11Device* device = reinterpret_cast<ID3D11Device*>(1);
