@@ -29,12 +29,14 @@ namespace DirectX
 namespace
 {
 // A PNG chunk may claim up to 2^30 bytes, and stb_image grows its buffer for the claim before it
-// finds the data missing: refuse chunks longer than what is left of the file.
+// finds the data missing: refuse chunks longer than what is left of the file. An empty first
+// IDAT is refused too: stb_image copies it into its buffer before it has one.
 bool PngChunksFit(const uint8_t* p, size_t n)
 {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (n < 8 || std::memcmp(p, kSignature, 8) != 0)
         return true;
+    bool seenData = false;
     for (size_t pos = 8; pos + 8 <= n;)
     {
         const size_t length =
@@ -43,6 +45,12 @@ bool PngChunksFit(const uint8_t* p, size_t n)
             return false;
         if (std::memcmp(p + pos + 4, "IEND", 4) == 0)
             break;
+        if (std::memcmp(p + pos + 4, "IDAT", 4) == 0)
+        {
+            if (length == 0 && !seenData)
+                return false;
+            seenData = true;
+        }
         pos += 12 + length;
     }
     return true;

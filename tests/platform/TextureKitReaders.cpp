@@ -273,6 +273,11 @@ TEST_F(TextureKitReaders, BrokenAndMissingFilesFailEveryReader)
                                        0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x02, 0x01, 0x00, 0xff, 0x00, 0x00,
                                        0xa2, 0x00, 0x09};
 
+    // An empty IDAT chunk before the pixel data.
+    auto emptyData = MakePng(1, 1, 6, 8, {1, 2, 3, 4});
+    const uint8_t emptyIdat[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    emptyData.insert(emptyData.begin() + 33, emptyIdat, emptyIdat + 12);
+
     std::filesystem::create_directories(m_dir.Path() / "folder.png");
     ASSERT_EQ(::mkfifo((m_dir.Path() / "pipe.png").c_str(), 0600), 0);
     const std::vector<std::pair<const char*, std::wstring>> cases = {
@@ -285,6 +290,7 @@ TEST_F(TextureKitReaders, BrokenAndMissingFilesFailEveryReader)
         {"corrupt", Put("corrupt.png", corrupt)},
         {"absurd width", Put("absurd.png", absurd)},
         {"claims more than it holds", Put("huge.png", huge)},
+        {"empty first data chunk", Put("emptydata.png", emptyData)},
         {"jpeg table overflow", Put("table.jpg", jpeg)},
         {"jpeg table overflow at the start", Put("table2.jpg", std::vector<uint8_t>(jpeg.begin() + 1, jpeg.end()))},
     };
