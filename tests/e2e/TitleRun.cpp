@@ -158,7 +158,7 @@ TEST_F(TitleRun, WaitingFrameShowsTheTitleWithRowsShifted)
     // Each row's quad spans half a pixel either side of a pixel-row boundary, so the pixel
     // centres lie on its edges, where the texture coordinate sits on a texel-row boundary: screen
     // row r shows texel row r + 1 (the top-left fill rule) or, where rounding tips it, row r.
-    // The last screen row can take the bottom edge of the last quad, whose v wraps to row 0.
+    // No quad has the last screen row on its top edge: under that rule it shows what is behind.
     const int captionTop = 360 + 210 - caption.height / 2 - 1;
     auto rowMatches = [&](int screenRow, int textureRow, int shift) {
         for (int x = 0; x < 1280; ++x) {
@@ -173,7 +173,7 @@ TEST_F(TitleRun, WaitingFrameShowsTheTitleWithRowsShifted)
     int shiftedRows = 0;
     int checkedRows = 0;
     for (int r = 0; r < 720; ++r) {
-        if (r >= captionTop - 1 && r <= captionTop + caption.height + 1) {
+        if (r == 719 || (r >= captionTop - 1 && r <= captionTop + caption.height + 1)) {
             continue;
         }
         ++checkedRows;
