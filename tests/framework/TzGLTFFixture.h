@@ -103,7 +103,11 @@ public:
         return n;
     }
     void AddMaterials(size_t count) {
-        for (size_t i = 0; i < count; ++i) j["materials"].push_back({{"name", "m" + std::to_string(i)}});
+        for (size_t i = 0; i < count; ++i) {
+            std::string name = std::to_string(i);
+            name.insert(0, 1, 'm');
+            j["materials"].push_back({{"name", name}});
+        }
     }
 
     std::string Json() const {
