@@ -2,6 +2,7 @@
 #include "TzBuffer.h"
 
 #include "TzDirect3D.h"
+#include "TzSafeRelease.h"
 
 #include <cstring>
 #include <utility>
@@ -107,11 +108,7 @@ void TzBuffer::WriteData(const void* src, UINT size)
 
 void TzBuffer::Release()
 {
-    if (m_pBuffer)
-    {
-        m_pBuffer->Release();
-        m_pBuffer = nullptr;
-    }
+    SafeRelease(m_pBuffer);
     m_bufSize = 0;
     m_bufUsage = D3D11_USAGE_DEFAULT;
 }

@@ -1,6 +1,7 @@
 // The process's Direct3D 11 device: creation in a fixed order, default states, the white
 // texture, state factories and pooled draws of vertices from CPU memory.
 #include "TzDirect3D.h"
+#include "TzSafeRelease.h"
 
 #include <cfloat>
 #include <limits>
@@ -14,16 +15,6 @@ const char kMsgSwapChain[] = "\x83\x58\x83\x8f\x83\x62\x83\x76\x83\x60\x83\x46\x
 const char kMsgGetBuffer[] = "\x83\x6f\x83\x62\x83\x4e\x83\x6f\x83\x62\x83\x74\x83\x40\x8e\xe6\x93\xbe\x8e\xb8\x94\x73";   // バックバッファ取得失敗
 const char kMsgBackBuffer[] = "\x83\x6f\x83\x62\x83\x4e\x83\x6f\x83\x62\x83\x74\x83\x40\x8d\xec\x90\xac\x8e\xb8\x94\x73";  // バックバッファ作成失敗
 const char kMsgZBuffer[] = "Z\x83\x6f\x83\x62\x83\x74\x83\x40\x8d\xec\x90\xac\x8e\xb8\x94\x73";                    // Zバッファ作成失敗
-
-template <class T>
-void SafeRelease(T*& p)
-{
-    if (p)
-    {
-        p->Release();
-        p = nullptr;
-    }
-}
 
 D3D11_SAMPLER_DESC DefaultSampler(D3D11_TEXTURE_ADDRESS_MODE address)
 {

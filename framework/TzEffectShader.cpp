@@ -2,6 +2,7 @@
 #include "TzEffectShader.h"
 
 #include "TzDirect3D.h"
+#include "TzSafeRelease.h"
 
 extern const char g_glslEffectVS[];
 extern const char g_glslEffectPS[];
@@ -67,21 +68,9 @@ void TzEffectShader::SetToDevice()
 
 void TzEffectShader::Release()
 {
-    if (m_pVS) {
-        m_pVS->Release();
-        m_pVS = nullptr;
-    }
-    if (m_pPS) {
-        m_pPS->Release();
-        m_pPS = nullptr;
-    }
-    if (m_pInputLayout) {
-        m_pInputLayout->Release();
-        m_pInputLayout = nullptr;
-    }
-    if (m_pInputLayoutMesh) {
-        m_pInputLayoutMesh->Release();
-        m_pInputLayoutMesh = nullptr;
-    }
+    SafeRelease(m_pVS);
+    SafeRelease(m_pPS);
+    SafeRelease(m_pInputLayout);
+    SafeRelease(m_pInputLayoutMesh);
     m_cbPerObject.Release();
 }

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "TzDirect3D.h"
+#include "TzSafeRelease.h"
 #include "TzTexture.h"
 
 using namespace DirectX;
@@ -23,15 +24,6 @@ const D3D11_INPUT_ELEMENT_DESC kSpriteLayout[] = {
     {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
     {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
 };
-
-template <class T>
-void SafeRelease(T*& p)
-{
-    if (p) {
-        p->Release();
-        p = nullptr;
-    }
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "TzStandardShader.h"
 
 #include "TzDirect3D.h"
+#include "TzSafeRelease.h"
 #include "TzModel.h"
 #include "TzTexture.h"
 
@@ -118,18 +119,9 @@ void TzStandardShader::DrawModel(const TzModel* model, const std::vector<Matrix>
 
 void TzStandardShader::Release()
 {
-    if (m_pVS) {
-        m_pVS->Release();
-        m_pVS = nullptr;
-    }
-    if (m_pPS) {
-        m_pPS->Release();
-        m_pPS = nullptr;
-    }
-    if (m_pInputLayout) {
-        m_pInputLayout->Release();
-        m_pInputLayout = nullptr;
-    }
+    SafeRelease(m_pVS);
+    SafeRelease(m_pPS);
+    SafeRelease(m_pInputLayout);
     m_cbObject.Release();
     m_cbMaterial.Release();
 }

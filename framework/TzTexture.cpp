@@ -2,18 +2,9 @@
 #include "TzTexture.h"
 
 #include "TzDirect3D.h"
+#include "TzSafeRelease.h"
 
 namespace {
-
-template <class T>
-void SafeRelease(T*& p)
-{
-    if (p)
-    {
-        p->Release();
-        p = nullptr;
-    }
-}
 
 // The typed formats of a depth texture's views; UNKNOWN for other formats.
 void DepthViewFormats(DXGI_FORMAT format, DXGI_FORMAT& srvFormat, DXGI_FORMAT& dsvFormat)
@@ -143,7 +134,6 @@ bool TzTexture::Create(const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRESOURCE
 
 bool TzTexture::Create(int width, int height, DXGI_FORMAT format, UINT arraySize, const D3D11_SUBRESOURCE_DATA* initData)
 {
-    Release();
     D3D11_TEXTURE2D_DESC desc = {};
     desc.Width = static_cast<UINT>(width);
     desc.Height = static_cast<UINT>(height);

@@ -25,22 +25,6 @@ protected:
         ctx = m_gl.Context();
     }
 
-    std::vector<BYTE> ReadBuffer(ID3D11Buffer* buffer)
-    {
-        D3D11_BUFFER_DESC d = {};
-        buffer->GetDesc(&d);
-        D3D11_BUFFER_DESC sd = {d.ByteWidth, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
-        ID3D11Buffer* staging = nullptr;
-        EXPECT_EQ(m_gl.Device()->CreateBuffer(&sd, nullptr, &staging), S_OK);
-        ctx->CopyResource(staging, buffer);
-        D3D11_MAPPED_SUBRESOURCE m = {};
-        EXPECT_EQ(ctx->Map(staging, 0, D3D11_MAP_READ, 0, &m), S_OK);
-        std::vector<BYTE> bytes(static_cast<BYTE*>(m.pData), static_cast<BYTE*>(m.pData) + d.ByteWidth);
-        ctx->Unmap(staging, 0);
-        staging->Release();
-        return bytes;
-    }
-
     UINT64 Uploads()
     {
         D3D11_GL_STATS s = {};

@@ -3,6 +3,8 @@
 
 #include "TzDirect3D.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 const wchar_t kClassName[] = L"QmGLTest";
@@ -157,6 +159,23 @@ ID3D11Buffer* MakeVertexBuffer(ID3D11Device* device, const void* vertices, UINT 
     ID3D11Buffer* buffer = nullptr;
     device->CreateBuffer(&d, &data, &buffer);
     return buffer;
+}
+
+std::vector<BYTE> ReadBuffer(ID3D11Buffer* buffer)
+{
+    TzDirect3D& d3d = TzDirect3D::GetInstance();
+    D3D11_BUFFER_DESC d = {};
+    buffer->GetDesc(&d);
+    D3D11_BUFFER_DESC sd = {d.ByteWidth, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0, 0};
+    ID3D11Buffer* staging = nullptr;
+    EXPECT_EQ(d3d.m_pDevice->CreateBuffer(&sd, nullptr, &staging), S_OK);
+    d3d.m_pDeviceContext->CopyResource(staging, buffer);
+    D3D11_MAPPED_SUBRESOURCE m = {};
+    EXPECT_EQ(d3d.m_pDeviceContext->Map(staging, 0, D3D11_MAP_READ, 0, &m), S_OK);
+    std::vector<BYTE> bytes(static_cast<BYTE*>(m.pData), static_cast<BYTE*>(m.pData) + d.ByteWidth);
+    d3d.m_pDeviceContext->Unmap(staging, 0);
+    staging->Release();
+    return bytes;
 }
 
 std::vector<ColourVertex> FullScreenQuad(float z, float r, float g, float b, float a)

@@ -2,6 +2,7 @@
 // small programs to draw with.
 #pragma once
 
+#include "TzSafeRelease.h"
 #include "d3d11/Direct3D11.h"
 
 #include <array>
@@ -70,12 +71,5 @@ ID3D11Buffer* MakeVertexBuffer(ID3D11Device* device, const void* vertices, UINT 
 // A quad over the whole clip space at depth z as a 4-vertex strip of colour vertices.
 std::vector<ColourVertex> FullScreenQuad(float z, float r, float g, float b, float a);
 
-template <class T>
-void SafeRelease(T*& p)
-{
-    if (p)
-    {
-        p->Release();
-        p = nullptr;
-    }
-}
+// The bytes a GPU buffer of TzDirect3D's device holds, through a staging copy.
+std::vector<BYTE> ReadBuffer(ID3D11Buffer* buffer);
