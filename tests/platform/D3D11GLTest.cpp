@@ -63,12 +63,19 @@ protected:
             ASSERT_TRUE(MakeColourProgram(device, colour));
         }
         colour.Bind(ctx);
-        ID3D11Buffer* vb = MakeVertexBuffer(device, vertices.data(), UINT(vertices.size() * sizeof(ColourVertex)));
-        const UINT stride = sizeof(ColourVertex), offset = 0;
+        DrawVertices(vertices.data(), UINT(vertices.size()), sizeof(ColourVertex), topology);
+    }
+
+    // Draws count vertices from a vertex buffer at slot 0 that only the binding holds.
+    void DrawVertices(const void* vertices, UINT count, UINT stride,
+        D3D11_PRIMITIVE_TOPOLOGY topology = D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP)
+    {
+        ID3D11Buffer* vb = MakeVertexBuffer(device, vertices, count * stride);
+        const UINT offset = 0;
         ctx->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
-        ctx->IASetPrimitiveTopology(topology);
-        ctx->Draw(UINT(vertices.size()), 0);
         vb->Release();
+        ctx->IASetPrimitiveTopology(topology);
+        ctx->Draw(count, 0);
     }
 
     Rgba Pixel(int x, int y) { return ReadTargetPixel(rtv, x, y); }
@@ -93,6 +100,7 @@ protected:
 const Rgba kRed = {255, 0, 0, 255};
 const Rgba kGreen = {0, 255, 0, 255};
 const Rgba kNone = {0, 0, 0, 0};
+const TexturedVertex kTexturedQuad[4] = {{-1, -1, 0.5f, 0, 1}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 1, 1}, {1, 1, 0.5f, 1, 0}};
 
 TEST_F(D3D11GL, ASlotWithoutAViewSamplesTransparentBlack)
 {
@@ -108,13 +116,7 @@ TEST_F(D3D11GL, ASlotWithoutAViewSamplesTransparentBlack)
     cb->Release();
     const float grey[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     ctx->ClearRenderTargetView(rtv, grey);
-    const TexturedVertex quad[4] = {{-1, -1, 0.5f, 0, 1}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 1, 1}, {1, 1, 0.5f, 1, 0}};
-    ID3D11Buffer* vb = MakeVertexBuffer(device, quad, sizeof(quad));
-    const UINT stride = sizeof(TexturedVertex), offset = 0;
-    ctx->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
-    vb->Release();
-    ctx->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
-    ctx->Draw(4, 0);
+    DrawVertices(kTexturedQuad, 4, sizeof(TexturedVertex));
     EXPECT_EQ(Pixel(3, 3), kNone);
 }
 
@@ -316,12 +318,7 @@ TEST_F(D3D11GL, InputLayoutMustHoldEverySemanticTheProgramReads)
     colour.Bind(ctx);
     ctx->IASetInputLayout(layout);
     layout->Release();
-    ID3D11Buffer* vb = MakeVertexBuffer(device, quad, sizeof(quad));
-    const UINT stride = sizeof(MeshVertex), offset = 0;
-    ctx->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
-    vb->Release();
-    ctx->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
-    ctx->Draw(4, 0);
+    DrawVertices(quad, 4, sizeof(MeshVertex));
     EXPECT_EQ(Pixel(2, 2), kRed);
 }
 
@@ -379,14 +376,8 @@ TEST_F(D3D11GL, ConstantBuffersKeepTheirContentsAcrossManyUploads)
     ID3D11ShaderResourceView* srv = nullptr;
     ASSERT_EQ(device->CreateShaderResourceView(texture, nullptr, &srv), S_OK);
     ctx->PSSetShaderResources(0, 1, &srv);
-    const TexturedVertex quad[4] = {{-1, -1, 0.5f, 0, 1}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 1, 1}, {1, 1, 0.5f, 1, 0}};
-    ID3D11Buffer* vb = MakeVertexBuffer(device, quad, sizeof(quad));
-    const UINT stride = sizeof(TexturedVertex), offset = 0;
-    ctx->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
-    ctx->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
-    ctx->Draw(4, 0);
+    DrawVertices(kTexturedQuad, 4, sizeof(TexturedVertex));
     EXPECT_EQ(Pixel(4, 4), kGreen);
-    vb->Release();
     srv->Release();
     texture->Release();
     busy->Release();
@@ -400,12 +391,7 @@ TEST_F(D3D11GL, ADrawWithoutBothProgramsDrawsNothing)
     ctx->PSSetShader(nullptr, nullptr, 0);
     const UINT64 before = DrawsIssued();
     const std::vector<ColourVertex> v = FullScreenQuad(0.5f, 1, 0, 0, 1);
-    ID3D11Buffer* vb = MakeVertexBuffer(device, v.data(), UINT(v.size() * sizeof(ColourVertex)));
-    const UINT stride = sizeof(ColourVertex), offset = 0;
-    ctx->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
-    vb->Release();
-    ctx->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
-    ctx->Draw(4, 0);
+    DrawVertices(v.data(), 4, sizeof(ColourVertex));
     EXPECT_EQ(DrawsIssued(), before);
     EXPECT_EQ(Pixel(4, 4), kNone);
 }
@@ -630,14 +616,8 @@ TEST_F(D3D11GL, BlockCompressedTexturesUploadAndSample)
     ASSERT_EQ(device->CreateBuffer(&cd, &cdata, &cb), S_OK);
     ctx->PSSetConstantBuffers(0, 1, &cb);
     ctx->PSSetShaderResources(0, 1, &srv);
-    const TexturedVertex quad[4] = {{-1, -1, 0.5f, 0, 1}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 1, 1}, {1, 1, 0.5f, 1, 0}};
-    ID3D11Buffer* vb = MakeVertexBuffer(device, quad, sizeof(quad));
-    const UINT stride = sizeof(TexturedVertex), offset = 0;
-    ctx->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
-    ctx->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
-    ctx->Draw(4, 0);
+    DrawVertices(kTexturedQuad, 4, sizeof(TexturedVertex));
     EXPECT_EQ(Pixel(4, 4), kRed);
-    vb->Release();
     cb->Release();
     srv->Release();
     texture->Release();
