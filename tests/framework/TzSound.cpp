@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -316,9 +315,8 @@ TEST_F(TzSound, InitAgainDropsVoicesHeldOnlyByTheList) {
 TEST(TzSoundNoDevice, InitSucceedsAndTheGameRunsSilently) {
     TzAudioManager& audio = TzAudioManager::GetInstance();
     audio.Release();
-    const char* previous = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = previous ? previous : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    qmtest::AudioDriverOverride driver;
+    driver.Use("no-such-driver");
     qmtest::TempDir dir("tzsound-silent");
     qmtest::WriteBytes(dir / "s.wav", qmtest::MakeWav({}, qmtest::Tone(2000, 1, 440.0f, 22050, 0.5f)));
 
@@ -337,10 +335,4 @@ TEST(TzSoundNoDevice, InitSucceedsAndTheGameRunsSilently) {
     instance.reset();
     effect.reset();
     audio.Release();
-
-    if (previous) {
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    } else {
-        unsetenv("SDL_AUDIODRIVER");
-    }
 }

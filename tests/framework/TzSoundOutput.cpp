@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,36 +24,23 @@ class TzSoundOutput : public ::testing::Test {
 protected:
     qmtest::TempDir m_dir{"tzsound-out"};
     TzAudioManager& m_audio = TzAudioManager::GetInstance();
-    std::string m_savedDriver;
-    bool m_hadDriver = false;
+    qmtest::AudioDriverOverride m_driver;
     int m_runs = 0;
 
     void SetUp() override {
-        const char* driver = std::getenv("SDL_AUDIODRIVER");
-        m_hadDriver = driver != nullptr;
-        if (driver) m_savedDriver = driver;
         m_audio.Release();
         const std::vector<float> tone = qmtest::Tone(22050 * 150 / 1000, 1, kToneHz, 22050, 0.5f);  // 150 ms
         qmtest::WriteBytes(m_dir / "tone.wav", qmtest::MakeWav({}, tone));
     }
 
-    void TearDown() override {
-        m_audio.Release();
-        if (m_hadDriver) {
-            setenv("SDL_AUDIODRIVER", m_savedDriver.c_str(), 1);
-        } else {
-            unsetenv("SDL_AUDIODRIVER");
-        }
-        unsetenv("SDL_DISKAUDIOFILE");
-    }
+    void TearDown() override { m_audio.Release(); }
 
     // Brings the manager up on the disk driver, lets play() start sounds, runs frames until
     // the list is empty and the tail has reached the device, and returns what was written.
     template <typename Play>
     qmtest::StereoLevel Capture(Play play) {
         const auto file = m_dir / ("out" + std::to_string(m_runs++) + ".raw");
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        m_driver.UseDisk(file);
         EXPECT_TRUE(m_audio.Init());
         EXPECT_TRUE(m_audio.m_engine->IsAudioDevicePresent());
         play();

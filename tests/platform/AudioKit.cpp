@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -275,12 +274,11 @@ TEST_F(AudioKit, EffectDestroyedUnderAPlayingInstanceLeavesItsSound) {
 }
 
 TEST(AudioKitNoDevice, EngineRunsSilentWithoutAnOutputDevice) {
-    const char* previous = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = previous ? previous : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     qmtest::TempDir dir("audiokit-silent");
     qmtest::WriteBytes(dir / "s.wav", qmtest::MakeWav({}, qmtest::Tone(1000, 1, 440.0f, 22050, 0.5f)));
     {
+        qmtest::AudioDriverOverride driver;
+        driver.Use("no-such-driver");
         AudioEngine engine(AudioEngine_ReverbUseFilters);
         EXPECT_FALSE(engine.IsAudioDevicePresent());
         EXPECT_FALSE(engine.Update());
@@ -293,11 +291,6 @@ TEST(AudioKitNoDevice, EngineRunsSilentWithoutAnOutputDevice) {
         instance->Apply3D(AudioListener(), AudioEmitter(), false);
         EXPECT_EQ(instance->GetState(), STOPPED);
         EXPECT_THROW(AudioEngine{AudioEngine_ThrowOnNoAudioHW}, std::runtime_error);
-    }
-    if (previous) {
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    } else {
-        unsetenv("SDL_AUDIODRIVER");
     }
     // Back on the real driver once the silent engines are gone.
     AudioEngine engine;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,14 +19,10 @@ namespace {
 class AudioKitOutput : public ::testing::Test {
 protected:
     qmtest::TempDir m_dir{"audiokit-out"};
-    std::string m_savedDriver;
-    bool m_hadDriver = false;
+    qmtest::AudioDriverOverride m_driver;
     int m_runs = 0;
 
     void SetUp() override {
-        const char* driver = std::getenv("SDL_AUDIODRIVER");
-        m_hadDriver = driver != nullptr;
-        if (driver) m_savedDriver = driver;
         for (uint16_t channels : {1, 2}) {
             const auto tone = qmtest::Tone(22050 * 150 / 1000, channels, 440.0f, 22050, 0.5f);
             qmtest::WriteBytes(m_dir / ("tone" + std::to_string(channels) + ".wav"),
@@ -35,22 +30,12 @@ protected:
         }
     }
 
-    void TearDown() override {
-        if (m_hadDriver) {
-            setenv("SDL_AUDIODRIVER", m_savedDriver.c_str(), 1);
-        } else {
-            unsetenv("SDL_AUDIODRIVER");
-        }
-        unsetenv("SDL_DISKAUDIOFILE");
-    }
-
     // Plays the tone file through an instance that setup() prepares, to its end, and returns
     // what reached the device.
     qmtest::StereoLevel Capture(int channels, SOUND_EFFECT_INSTANCE_FLAGS flags,
                                 const std::function<void(SoundEffectInstance&)>& setup) {
         const auto file = m_dir / ("out" + std::to_string(m_runs++) + ".raw");
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        m_driver.UseDisk(file);
         {
             AudioEngine engine;
             EXPECT_TRUE(engine.IsAudioDevicePresent());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -119,6 +120,41 @@ StereoLevel MeasureStereoF32(const std::vector<uint8_t>& raw) {
         level.right = std::sqrt(r / double(level.frames));
     }
     return level;
+}
+
+namespace {
+
+void Save(const char* name, bool& had, std::string& value) {
+    const char* v = std::getenv(name);
+    had = v != nullptr;
+    if (v) value = v;
+}
+
+void Restore(const char* name, bool had, const std::string& value) {
+    if (had) {
+        setenv(name, value.c_str(), 1);
+    } else {
+        unsetenv(name);
+    }
+}
+
+}  // namespace
+
+AudioDriverOverride::AudioDriverOverride() {
+    Save("SDL_AUDIODRIVER", m_driver.had, m_driver.value);
+    Save("SDL_DISKAUDIOFILE", m_diskFile.had, m_diskFile.value);
+}
+
+AudioDriverOverride::~AudioDriverOverride() {
+    Restore("SDL_AUDIODRIVER", m_driver.had, m_driver.value);
+    Restore("SDL_DISKAUDIOFILE", m_diskFile.had, m_diskFile.value);
+}
+
+void AudioDriverOverride::Use(const char* driver) { setenv("SDL_AUDIODRIVER", driver, 1); }
+
+void AudioDriverOverride::UseDisk(const std::filesystem::path& file) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
 }
 
 }  // namespace qmtest

@@ -1,5 +1,5 @@
-// Test helpers for sound: WAV files written from sample values, a scratch folder, and the
-// raw float stereo that SDL's disk audio driver writes.
+// Test helpers for sound: WAV files written from sample values, a scratch folder, SDL's audio
+// driver for a test, and the raw float stereo that its disk driver writes.
 #pragma once
 
 #include <cstdint>
@@ -47,5 +47,26 @@ struct StereoLevel {
     size_t leftZeroCrossings = 0;
 };
 StereoLevel MeasureStereoF32(const std::vector<uint8_t>& raw);
+
+// SDL's audio driver for the devices opened while the object lives; the driver and disk file
+// the process had are put back when it goes.
+class AudioDriverOverride {
+public:
+    AudioDriverOverride();
+    ~AudioDriverOverride();
+    AudioDriverOverride(const AudioDriverOverride&) = delete;
+    AudioDriverOverride& operator=(const AudioDriverOverride&) = delete;
+    void Use(const char* driver);
+    // The disk driver, writing raw float stereo to file.
+    void UseDisk(const std::filesystem::path& file);
+
+private:
+    struct Saved {
+        bool had = false;
+        std::string value;
+    };
+    Saved m_driver;
+    Saved m_diskFile;
+};
 
 }  // namespace qmtest
