@@ -11,25 +11,22 @@ export SDL_AUDIODRIVER=dummy
 export MESA_SHADER_CACHE_DISABLE=true
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-tools/setup.sh build/release -DQM_BENCH=ON
-tools/setup.sh build/asan -DQM_SANITIZE=ON -DQM_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-tools/setup.sh build/fuzz -DQM_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-run_suites() {
-  status=0
-  echo "== release"
-  ctest --test-dir build/release -j "$jobs" --output-on-failure || status=1
-  echo "== sanitizers"
-  ctest --test-dir build/asan -j "$jobs" --output-on-failure || status=1
-  echo "== fuzzers"
-  ctest --test-dir build/fuzz -j "$jobs" --output-on-failure || status=1
-  return $status
-}
-
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  run_suites
-else
-  export -f run_suites
-  export jobs
-  xvfb-run -a -s "-screen 0 1280x720x24" bash -c run_suites
+# The suites run in a second invocation of this script so that xvfb-run can wrap them.
+if [ "${1:-}" != "--suites" ]; then
+  tools/setup.sh build/release -DQM_BENCH=ON
+  tools/setup.sh build/asan -DQM_SANITIZE=ON -DQM_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  tools/setup.sh build/fuzz -DQM_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    exec "$0" --suites
+  fi
+  exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" --suites
 fi
+
+status=0
+echo "== release"
+ctest --test-dir build/release -j "$jobs" --output-on-failure || status=1
+echo "== sanitizers"
+ctest --test-dir build/asan -j "$jobs" --output-on-failure || status=1
+echo "== fuzzers"
+ctest --test-dir build/fuzz -j "$jobs" --output-on-failure || status=1
+exit $status
