@@ -32,71 +32,68 @@ bool MakeDevice()
     return s_ready;
 }
 
-void BM_TitleScreenRows(benchmark::State& state)
+// The device and a white title texture of kRows rows, or false with the benchmark skipped.
+bool MakeTitle(benchmark::State& state, TzTexture& title)
 {
     if (!MakeDevice()) {
         state.SkipWithError("no device");
-        return;
+        return false;
     }
-    TzShaderManager& sm = TzShaderManager::GetInstance();
     std::vector<uint8_t> texels(1280 * kRows * 4, 255);
     D3D11_SUBRESOURCE_DATA data = {texels.data(), 1280 * 4, 0};
-    TzTexture title;
     title.Create(1280, kRows, DXGI_FORMAT_R8G8B8A8_UNORM, 1, &data);
-    TzSpriteShader& sprite = sm.m_spriteShader;
-    const XMFLOAT4 white(1, 1, 1, 1);
-    ID3D11DeviceContext* context = TzDirect3D::GetInstance().m_pDeviceContext;
-    const float clear[4] = {0, 0, 0, 1};
+    return true;
+}
 
+// One frame: two passes of drawRow(y) over the rows inside one 2D pass, finished on the GPU so
+// the measurement includes the rasterisation.
+template <class DrawRow>
+void DrawFrame(TzSpriteShader& sprite, DrawRow drawRow)
+{
+    ID3D11RenderTargetView* backBuffer = TzDirect3D::GetInstance().m_backBuffer->m_rtv;
+    const float clear[4] = {0, 0, 0, 1};
+    TzDirect3D::GetInstance().m_pDeviceContext->ClearRenderTargetView(backBuffer, clear);
+    sprite.Begin(false, true);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int y = 0; y < kRows; ++y)
+            drawRow(y);
+    sprite.End();
+    uint8_t pixel[4];
+    D3D11ReadRenderTargetPixels(backBuffer, 0, 0, 1, 1, pixel);
+}
+
+void BM_TitleScreenRows(benchmark::State& state)
+{
+    TzTexture title;
+    if (!MakeTitle(state, title))
+        return;
+    TzSpriteShader& sprite = TzShaderManager::GetInstance().m_spriteShader;
+    const XMFLOAT4 white(1, 1, 1, 1);
     for (auto _ : state) {
-        context->ClearRenderTargetView(TzDirect3D::GetInstance().m_backBuffer->m_rtv, clear);
-        sprite.Begin(false, true);
-        for (int pass = 0; pass < 2; ++pass)
-            for (int y = 0; y < kRows; ++y) {
-                sprite.m_cbSprite.m_work.g_mTransform = Matrix::CreateTranslation(0, static_cast<float>(kRows / 2 - y), 0);
-                sprite.m_cbSprite.m_isDirty = true;
-                const Rectangle src(y % 7 - 3, y, 1280, 1);
-                sprite.DrawTex(&title, 0, 0, 1280, 1, &src, &white, Vector2(0.5f, 0.5f));
-            }
-        sprite.End();
-        // Wait for the frame so the measurement includes the rasterisation.
-        uint8_t pixel[4];
-        D3D11ReadRenderTargetPixels(TzDirect3D::GetInstance().m_backBuffer->m_rtv, 0, 0, 1, 1, pixel);
+        DrawFrame(sprite, [&](int y) {
+            sprite.m_cbSprite.m_work.g_mTransform = Matrix::CreateTranslation(0, static_cast<float>(kRows / 2 - y), 0);
+            sprite.m_cbSprite.m_isDirty = true;
+            const Rectangle src(y % 7 - 3, y, 1280, 1);
+            sprite.DrawTex(&title, 0, 0, 1280, 1, &src, &white, Vector2(0.5f, 0.5f));
+        });
     }
     state.counters["sprites/frame"] = 2 * kRows;
-
-    title.Release();
 }
 BENCHMARK(BM_TitleScreenRows)->Unit(benchmark::kMillisecond);
 
 // The same rows with the record left clean: only the vertex write and the draw per sprite.
 void BM_RowsWithoutRecordUpload(benchmark::State& state)
 {
-    if (!MakeDevice()) {
-        state.SkipWithError("no device");
-        return;
-    }
-    TzShaderManager& sm = TzShaderManager::GetInstance();
-    std::vector<uint8_t> texels(1280 * kRows * 4, 255);
-    D3D11_SUBRESOURCE_DATA data = {texels.data(), 1280 * 4, 0};
     TzTexture title;
-    title.Create(1280, kRows, DXGI_FORMAT_R8G8B8A8_UNORM, 1, &data);
-    TzSpriteShader& sprite = sm.m_spriteShader;
-    ID3D11DeviceContext* context = TzDirect3D::GetInstance().m_pDeviceContext;
-    const float clear[4] = {0, 0, 0, 1};
+    if (!MakeTitle(state, title))
+        return;
+    TzSpriteShader& sprite = TzShaderManager::GetInstance().m_spriteShader;
     for (auto _ : state) {
-        context->ClearRenderTargetView(TzDirect3D::GetInstance().m_backBuffer->m_rtv, clear);
-        sprite.Begin(false, true);
-        for (int pass = 0; pass < 2; ++pass)
-            for (int y = 0; y < kRows; ++y) {
-                const Rectangle src(y % 7 - 3, y, 1280, 1);
-                sprite.DrawTex(&title, 0, kRows / 2 - y, 1280, 1, &src, nullptr, Vector2(0.5f, 0.5f));
-            }
-        sprite.End();
-        uint8_t pixel[4];
-        D3D11ReadRenderTargetPixels(TzDirect3D::GetInstance().m_backBuffer->m_rtv, 0, 0, 1, 1, pixel);
+        DrawFrame(sprite, [&](int y) {
+            const Rectangle src(y % 7 - 3, y, 1280, 1);
+            sprite.DrawTex(&title, 0, kRows / 2 - y, 1280, 1, &src, nullptr, Vector2(0.5f, 0.5f));
+        });
     }
-    title.Release();
 }
 BENCHMARK(BM_RowsWithoutRecordUpload)->Unit(benchmark::kMillisecond);
 

@@ -70,8 +70,9 @@ void ReportDraws(benchmark::State& state, const D3D11_GL_STATS& before, const Ti
     state.counters["rows/frame"] = title.m_texTitle->m_desc.Height + title.m_texTitleChar->m_desc.Height;
 }
 
-// The whole frame of the waiting title, finished on the GPU.
-void BM_TitleFrame(benchmark::State& state)
+// Whole frames of the waiting title, each finished on the GPU, with the draws and uploads
+// they issued.
+void RunFrames(benchmark::State& state, bool present)
 {
     auto title = MakeTitle(state);
     if (!title) return;
@@ -79,26 +80,18 @@ void BM_TitleFrame(benchmark::State& state)
     D3D11GetGLStats(TzDirect3D::GetInstance().m_pDeviceContext, &before);
     for (auto _ : state) {
         title->Frame();
+        if (present)
+            TzDirect3D::GetInstance().m_pGISwapChain->Present(0, 0);
         WaitForGpu();
     }
     ReportDraws(state, before, *title);
 }
+
+void BM_TitleFrame(benchmark::State& state) { RunFrames(state, false); }
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMillisecond);
 
 // The same with Present, as the loop shows it (the blit to the window and the swap).
-void BM_TitleFrameAndPresent(benchmark::State& state)
-{
-    auto title = MakeTitle(state);
-    if (!title) return;
-    D3D11_GL_STATS before = {};
-    D3D11GetGLStats(TzDirect3D::GetInstance().m_pDeviceContext, &before);
-    for (auto _ : state) {
-        title->Frame();
-        TzDirect3D::GetInstance().m_pGISwapChain->Present(0, 0);
-        WaitForGpu();
-    }
-    ReportDraws(state, before, *title);
-}
+void BM_TitleFrameAndPresent(benchmark::State& state) { RunFrames(state, true); }
 BENCHMARK(BM_TitleFrameAndPresent)->Unit(benchmark::kMillisecond);
 
 // Where the time goes: issuing the frame on the CPU without waiting for the rasteriser.
