@@ -19,10 +19,6 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kTexSize = 4;
 
-struct Rgba8 {
-    int r, g, b, a;
-};
-
 // Texel (i, j) of the 4 x 4 test texture: column in red, row in green.
 uint8_t TexelRed(int column) { return static_cast<uint8_t>(40 + 60 * column); }
 uint8_t TexelGreen(int row) { return static_cast<uint8_t>(30 + 70 * row); }
@@ -90,12 +86,7 @@ protected:
         TzDirect3D::GetInstance().DrawVertices(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP, 4, quad, sizeof(TzEffectShader::Vertex));
     }
 
-    Rgba8 Pixel(int x, int y) const
-    {
-        uint8_t p[4] = {};
-        EXPECT_TRUE(D3D11ReadRenderTargetPixels(TzDirect3D::GetInstance().m_backBuffer->m_rtv, x, y, 1, 1, p));
-        return {p[0], p[1], p[2], p[3]};
-    }
+    Rgba8 Pixel(int x, int y) const { return BackBufferPixel(x, y); }
 
     bool IsBackground(int x, int y) const
     {

@@ -17,12 +17,8 @@ float ClipDepth(const Matrix& projection, float viewZ)
     return clip.z / clip.w;
 }
 
-TEST(ShaderManagerGL, LifecycleOfTheRecords)
+void ExpectEveryRecordDirty(const TzShaderManager& sm)
 {
-    GLTestContext context;
-    TzShaderManager& sm = TzShaderManager::GetInstance();
-
-    // Before Init: every record dirty, every buffer empty, the records' own defaults.
     EXPECT_TRUE(sm.m_cbCamera.m_isDirty);
     EXPECT_TRUE(sm.m_cbLight.m_isDirty);
     EXPECT_TRUE(sm.m_standardShader.m_cbObject.m_isDirty);
@@ -30,6 +26,15 @@ TEST(ShaderManagerGL, LifecycleOfTheRecords)
     EXPECT_TRUE(sm.m_effectShader.m_cbPerObject.m_isDirty);
     EXPECT_TRUE(sm.m_spriteShader.m_cbSprite.m_isDirty);
     EXPECT_TRUE(sm.m_spriteShader.m_cbProjection.m_isDirty);
+}
+
+TEST(ShaderManagerGL, LifecycleOfTheRecords)
+{
+    GLTestContext context;
+    TzShaderManager& sm = TzShaderManager::GetInstance();
+
+    // Before Init: every record dirty, every buffer empty, the records' own defaults.
+    ExpectEveryRecordDirty(sm);
     EXPECT_EQ(sm.m_cbCamera.m_buffer.m_pBuffer, nullptr);
     EXPECT_EQ(sm.m_cbLight.m_buffer.m_pBuffer, nullptr);
     EXPECT_TRUE(sm.m_cbCamera.m_work.g_mV == Matrix::Identity);
@@ -123,13 +128,7 @@ TEST(ShaderManagerGL, LifecycleOfTheRecords)
     EXPECT_EQ(sm.m_effectShader.m_pVS, nullptr);
     EXPECT_EQ(sm.m_spriteShader.m_pVS, nullptr);
     EXPECT_EQ(sm.m_spriteShader.m_pSpriteBatch, nullptr);
-    EXPECT_TRUE(sm.m_cbCamera.m_isDirty);
-    EXPECT_TRUE(sm.m_cbLight.m_isDirty);
-    EXPECT_TRUE(sm.m_standardShader.m_cbObject.m_isDirty);
-    EXPECT_TRUE(sm.m_standardShader.m_cbMaterial.m_isDirty);
-    EXPECT_TRUE(sm.m_effectShader.m_cbPerObject.m_isDirty);
-    EXPECT_TRUE(sm.m_spriteShader.m_cbSprite.m_isDirty);
-    EXPECT_TRUE(sm.m_spriteShader.m_cbProjection.m_isDirty);
+    ExpectEveryRecordDirty(sm);
     EXPECT_TRUE(camera.g_CamPos == Vector3(1, 2, 3));
     EXPECT_EQ(camera.g_DistanceFogEnable, 1);
     EXPECT_NEAR(camera.g_mV._43, 5.0f, 1e-6f);

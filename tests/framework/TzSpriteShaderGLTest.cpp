@@ -18,10 +18,6 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-struct Rgba8 {
-    int r, g, b, a;
-};
-
 bool MakeTexture(TzTexture& texture, int w, int h, const std::vector<uint8_t>& texels)
 {
     D3D11_SUBRESOURCE_DATA data = {texels.data(), static_cast<UINT>(w * 4), 0};
@@ -67,12 +63,7 @@ protected:
 
     static TzSpriteShader& Shader() { return TzShaderManager::GetInstance().m_spriteShader; }
 
-    Rgba8 Pixel(int x, int y) const
-    {
-        uint8_t p[4] = {};
-        EXPECT_TRUE(D3D11ReadRenderTargetPixels(TzDirect3D::GetInstance().m_backBuffer->m_rtv, x, y, 1, 1, p));
-        return {p[0], p[1], p[2], p[3]};
-    }
+    Rgba8 Pixel(int x, int y) const { return BackBufferPixel(x, y); }
     bool Lit(int x, int y) const { return Pixel(x, y).r != 0; }
 
     // The rectangle of lit pixels, in 2D space (origin at the centre, y up).
@@ -269,12 +260,9 @@ struct PassState {
     }
     ~PassState()
     {
-        if (depth)
-            depth->Release();
-        if (rasterizer)
-            rasterizer->Release();
-        if (sampler)
-            sampler->Release();
+        SafeRelease(depth);
+        SafeRelease(rasterizer);
+        SafeRelease(sampler);
     }
 };
 
@@ -293,6 +281,15 @@ struct CustomState {
         context->OMSetDepthStencilState(depth, 3);
         context->RSSetState(rasterizer);
         context->PSSetSamplers(0, 1, &sampler);
+    }
+    // Depth (with its stencil reference), rasterizer and sampler 0 are bound as set here.
+    void ExpectBound() const
+    {
+        const PassState now(context);
+        EXPECT_EQ(now.depth, depth);
+        EXPECT_EQ(now.stencilRef, 3u);
+        EXPECT_EQ(now.rasterizer, rasterizer);
+        EXPECT_EQ(now.sampler, sampler);
     }
     ~CustomState()
     {
@@ -317,11 +314,7 @@ TEST_F(SpriteShaderGL, DrawOutsideAPassRestoresDepthRasterizerAndSampler)
     EXPECT_EQ(Pixel(640, 360).r, 255);
     EXPECT_FALSE(Shader().m_isBegin);
 
-    const PassState after(m_context);
-    EXPECT_EQ(after.depth, custom.depth);
-    EXPECT_EQ(after.stencilRef, 3u);
-    EXPECT_EQ(after.rasterizer, custom.rasterizer);
-    EXPECT_EQ(after.sampler, custom.sampler);
+    custom.ExpectBound();
     EXPECT_EQ(Shader().m_savedDepthState, nullptr);
     EXPECT_EQ(Shader().m_savedRasterizerState, nullptr);
     EXPECT_EQ(Shader().m_savedSampler, nullptr);
@@ -346,11 +339,7 @@ TEST_F(SpriteShaderGL, BeginTwiceEndOnceClosesAndRestoresTheFirstState)
     }
     Shader().End();
     EXPECT_FALSE(Shader().m_isBegin);
-    const PassState after(m_context);
-    EXPECT_EQ(after.depth, custom.depth);
-    EXPECT_EQ(after.stencilRef, 3u);
-    EXPECT_EQ(after.rasterizer, custom.rasterizer);
-    EXPECT_EQ(after.sampler, custom.sampler);
+    custom.ExpectBound();
     Shader().End();   // nothing open: nothing happens
     const PassState again(m_context);
     EXPECT_EQ(again.depth, custom.depth);

@@ -23,10 +23,6 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr float kQuadZ = 0.5f;
 
-struct Rgba8 {
-    int r, g, b, a;
-};
-
 std::shared_ptr<TzTexture> SolidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
     const uint8_t texel[4] = {r, g, b, a};
@@ -215,12 +211,7 @@ protected:
         shader.DrawModel(model);
     }
 
-    Rgba8 Pixel(int x, int y) const
-    {
-        uint8_t p[4] = {};
-        EXPECT_TRUE(D3D11ReadRenderTargetPixels(TzDirect3D::GetInstance().m_backBuffer->m_rtv, x, y, 1, 1, p));
-        return {p[0], p[1], p[2], p[3]};
-    }
+    Rgba8 Pixel(int x, int y) const { return BackBufferPixel(x, y); }
 
     // Every sample pixel matches the reference within two steps of eight bits.
     void ExpectReference(const Scene& s)

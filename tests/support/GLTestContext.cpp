@@ -116,6 +116,13 @@ Rgba ReadTargetPixel(ID3D11RenderTargetView* rtv, int x, int y)
     return {p[0], p[1], p[2], p[3]};
 }
 
+Rgba8 BackBufferPixel(int x, int y)
+{
+    BYTE p[4] = {};
+    EXPECT_TRUE(D3D11ReadRenderTargetPixels(TzDirect3D::GetInstance().m_backBuffer->m_rtv, x, y, 1, 1, p));
+    return {p[0], p[1], p[2], p[3]};
+}
+
 TestProgram::~TestProgram()
 {
     SafeRelease(vs);

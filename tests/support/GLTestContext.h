@@ -39,6 +39,14 @@ private:
 // Reads one pixel of any render target.
 Rgba ReadTargetPixel(ID3D11RenderTargetView* rtv, int x, int y);
 
+// A pixel by channel name.
+struct Rgba8
+{
+    int r, g, b, a;
+};
+// A pixel of TzDirect3D's back buffer (top-left origin), read before Present.
+Rgba8 BackBufferPixel(int x, int y);
+
 // Programs for tests. Vertex layout "colour": POSITION float3 at 0, COLOR float4 at 12 (28 bytes).
 // "textured": POSITION float3 at 0, TEXCOORD float2 at 12 (20 bytes); the pixel program samples
 // t0 with s0 and multiplies by g_color of block cbColor at b0 (float4).
