@@ -718,6 +718,51 @@ HRESULT Device::CreateShaderResourceView(ID3D11Resource* pResource, const D3D11_
     return S_OK;
 }
 
+namespace {
+
+// Render-target and depth views follow the same rules: one mip of one slice, or of every slice
+// from 0 (layered drawing); without a description, mip 0 of every slice in the texture's format.
+template <class View, class Interface, class Desc>
+HRESULT CreateTargetView(Device* device, const char* call, Texture2D* tex, const Desc* pDesc, decltype(Desc::ViewDimension) dim2D,
+    decltype(Desc::ViewDimension) dimArray, bool depthFormat, Interface** ppView)
+{
+    const D3D11_TEXTURE2D_DESC& td = tex->m_desc;
+    Desc d = {};
+    if (pDesc)
+        d = *pDesc;
+    else
+    {
+        d.ViewDimension = td.ArraySize == 1 ? dim2D : dimArray;
+        d.Texture2DArray = {0, 0, td.ArraySize};
+    }
+    if (d.Format == DXGI_FORMAT_UNKNOWN)
+        d.Format = td.Format;
+    if (!ViewFormatFits(tex, d.Format) || (depthFormat && !GetFormatInfo(d.Format)->depth))
+        return D3D_REFUSE("%s: format %u for a texture of format %u", call, d.Format, td.Format), E_INVALIDARG;
+    UINT mip = 0, first = 0, count = 1;
+    if (d.ViewDimension == dim2D && td.ArraySize == 1)
+        mip = d.Texture2D.MipSlice;
+    else if (d.ViewDimension == dimArray)
+    {
+        mip = d.Texture2DArray.MipSlice;
+        first = d.Texture2DArray.FirstArraySlice;
+        count = d.Texture2DArray.ArraySize == UINT(-1) ? td.ArraySize - std::min(first, td.ArraySize) : d.Texture2DArray.ArraySize;
+    }
+    else
+        return D3D_REFUSE("%s: dimension %u not offered for this texture", call, d.ViewDimension), E_INVALIDARG;
+    if (mip >= td.MipLevels || count == 0 || first + count > td.ArraySize || (count > 1 && first != 0))
+        return D3D_REFUSE("%s: mip %u, slices %u+%u", call, mip, first, count), E_INVALIDARG;
+    if (!ppView)
+        return S_FALSE;
+    View* view = new View(device, tex, d);
+    view->m_mip = mip;
+    view->m_layer = (tex->m_target == GL_TEXTURE_2D || count > 1) ? -1 : INT(first);
+    *ppView = view;
+    return S_OK;
+}
+
+} // namespace
+
 HRESULT Device::CreateRenderTargetView(ID3D11Resource* pResource, const D3D11_RENDER_TARGET_VIEW_DESC* pDesc,
     ID3D11RenderTargetView** ppRTView)
 {
@@ -726,41 +771,10 @@ HRESULT Device::CreateRenderTargetView(ID3D11Resource* pResource, const D3D11_RE
     Texture2D* tex = AsTexture(pResource);
     if (!tex)
         return D3D_REFUSE("CreateRenderTargetView: not a 2D texture"), E_INVALIDARG;
-    const D3D11_TEXTURE2D_DESC& td = tex->m_desc;
-    if (!(td.BindFlags & D3D11_BIND_RENDER_TARGET))
+    if (!(tex->m_desc.BindFlags & D3D11_BIND_RENDER_TARGET))
         return D3D_REFUSE("CreateRenderTargetView: texture not bound as render target"), E_INVALIDARG;
-    D3D11_RENDER_TARGET_VIEW_DESC d = {};
-    if (pDesc)
-        d = *pDesc;
-    else
-    {
-        d.ViewDimension = td.ArraySize == 1 ? D3D11_RTV_DIMENSION_TEXTURE2D : D3D11_RTV_DIMENSION_TEXTURE2DARRAY;
-        d.Texture2DArray = {0, 0, td.ArraySize};
-    }
-    if (d.Format == DXGI_FORMAT_UNKNOWN)
-        d.Format = td.Format;
-    if (!ViewFormatFits(tex, d.Format))
-        return D3D_REFUSE("CreateRenderTargetView: format %u for a texture of format %u", d.Format, td.Format), E_INVALIDARG;
-    UINT mip = 0, first = 0, count = 1;
-    if (d.ViewDimension == D3D11_RTV_DIMENSION_TEXTURE2D && td.ArraySize == 1)
-        mip = d.Texture2D.MipSlice;
-    else if (d.ViewDimension == D3D11_RTV_DIMENSION_TEXTURE2DARRAY)
-    {
-        mip = d.Texture2DArray.MipSlice;
-        first = d.Texture2DArray.FirstArraySlice;
-        count = d.Texture2DArray.ArraySize == UINT(-1) ? td.ArraySize - std::min(first, td.ArraySize) : d.Texture2DArray.ArraySize;
-    }
-    else
-        return D3D_REFUSE("CreateRenderTargetView: dimension %u not offered for this texture", d.ViewDimension), E_INVALIDARG;
-    if (mip >= td.MipLevels || count == 0 || first + count > td.ArraySize || (count > 1 && first != 0))
-        return D3D_REFUSE("CreateRenderTargetView: mip %u, slices %u+%u", mip, first, count), E_INVALIDARG;
-    if (!ppRTView)
-        return S_FALSE;
-    RenderTargetView* view = new RenderTargetView(this, tex, d);
-    view->m_mip = mip;
-    view->m_layer = (tex->m_target == GL_TEXTURE_2D || count > 1) ? -1 : INT(first);
-    *ppRTView = view;
-    return S_OK;
+    return CreateTargetView<RenderTargetView>(this, "CreateRenderTargetView", tex, pDesc, D3D11_RTV_DIMENSION_TEXTURE2D,
+        D3D11_RTV_DIMENSION_TEXTURE2DARRAY, false, ppRTView);
 }
 
 HRESULT Device::CreateDepthStencilView(ID3D11Resource* pResource, const D3D11_DEPTH_STENCIL_VIEW_DESC* pDesc,
@@ -771,42 +785,10 @@ HRESULT Device::CreateDepthStencilView(ID3D11Resource* pResource, const D3D11_DE
     Texture2D* tex = AsTexture(pResource);
     if (!tex)
         return D3D_REFUSE("CreateDepthStencilView: not a 2D texture"), E_INVALIDARG;
-    const D3D11_TEXTURE2D_DESC& td = tex->m_desc;
-    if (!(td.BindFlags & D3D11_BIND_DEPTH_STENCIL))
+    if (!(tex->m_desc.BindFlags & D3D11_BIND_DEPTH_STENCIL))
         return D3D_REFUSE("CreateDepthStencilView: texture not bound as depth stencil"), E_INVALIDARG;
-    D3D11_DEPTH_STENCIL_VIEW_DESC d = {};
-    if (pDesc)
-        d = *pDesc;
-    else
-    {
-        d.ViewDimension = td.ArraySize == 1 ? D3D11_DSV_DIMENSION_TEXTURE2D : D3D11_DSV_DIMENSION_TEXTURE2DARRAY;
-        d.Texture2DArray = {0, 0, td.ArraySize};
-    }
-    if (d.Format == DXGI_FORMAT_UNKNOWN)
-        d.Format = td.Format;
-    const FormatInfo* vf = GetFormatInfo(d.Format);
-    if (!ViewFormatFits(tex, d.Format) || !vf->depth)
-        return D3D_REFUSE("CreateDepthStencilView: format %u for a texture of format %u", d.Format, td.Format), E_INVALIDARG;
-    UINT mip = 0, first = 0, count = 1;
-    if (d.ViewDimension == D3D11_DSV_DIMENSION_TEXTURE2D && td.ArraySize == 1)
-        mip = d.Texture2D.MipSlice;
-    else if (d.ViewDimension == D3D11_DSV_DIMENSION_TEXTURE2DARRAY)
-    {
-        mip = d.Texture2DArray.MipSlice;
-        first = d.Texture2DArray.FirstArraySlice;
-        count = d.Texture2DArray.ArraySize == UINT(-1) ? td.ArraySize - std::min(first, td.ArraySize) : d.Texture2DArray.ArraySize;
-    }
-    else
-        return D3D_REFUSE("CreateDepthStencilView: dimension %u not offered for this texture", d.ViewDimension), E_INVALIDARG;
-    if (mip >= td.MipLevels || count == 0 || first + count > td.ArraySize || (count > 1 && first != 0))
-        return D3D_REFUSE("CreateDepthStencilView: mip %u, slices %u+%u", mip, first, count), E_INVALIDARG;
-    if (!ppDepthStencilView)
-        return S_FALSE;
-    DepthStencilView* view = new DepthStencilView(this, tex, d);
-    view->m_mip = mip;
-    view->m_layer = (tex->m_target == GL_TEXTURE_2D || count > 1) ? -1 : INT(first);
-    *ppDepthStencilView = view;
-    return S_OK;
+    return CreateTargetView<DepthStencilView>(this, "CreateDepthStencilView", tex, pDesc, D3D11_DSV_DIMENSION_TEXTURE2D,
+        D3D11_DSV_DIMENSION_TEXTURE2DARRAY, true, ppDepthStencilView);
 }
 
 // ---------------------------------------------------------------------------------------------
