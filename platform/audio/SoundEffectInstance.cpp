@@ -87,6 +87,19 @@ F3DAUDIO_CONE ToF3D(const X3DAUDIO_CONE& c) {
     return {c.InnerAngle, c.OuterAngle, c.InnerVolume, c.OuterVolume, c.InnerLPF, c.OuterLPF, c.InnerReverb, c.OuterReverb};
 }
 
+// Where a listener or an emitter stands, faces and moves, and its cone (copied into cone).
+template <class To, class From>
+void CopyPlacement(To& to, const From& from, F3DAUDIO_CONE& cone, bool flipZ) {
+    to.OrientFront = ToF3D(from.OrientFront, flipZ);
+    to.OrientTop = ToF3D(from.OrientTop, flipZ);
+    to.Position = ToF3D(from.Position, flipZ);
+    to.Velocity = ToF3D(from.Velocity, flipZ);
+    if (from.pCone != nullptr) {
+        cone = ToF3D(*from.pCone);
+        to.pCone = &cone;
+    }
+}
+
 // A curve the library can read, copied out of the caller's.
 struct CurveCopy {
     std::vector<F3DAUDIO_DISTANCE_CURVE_POINT> points;
@@ -189,14 +202,7 @@ void SoundEffectInstance::Apply3D(const X3DAUDIO_LISTENER& listener, const X3DAU
 
     F3DAUDIO_CONE listenerCone{};
     F3DAUDIO_LISTENER l{};
-    l.OrientFront = ToF3D(listener.OrientFront, rhcoords);
-    l.OrientTop = ToF3D(listener.OrientTop, rhcoords);
-    l.Position = ToF3D(listener.Position, rhcoords);
-    l.Velocity = ToF3D(listener.Velocity, rhcoords);
-    if (listener.pCone != nullptr) {
-        listenerCone = ToF3D(*listener.pCone);
-        l.pCone = &listenerCone;
-    }
+    CopyPlacement(l, listener, listenerCone, rhcoords);
 
     const uint32_t sourceChannels = c.wave->format.nChannels;
     // A point source unless the emitter describes each of the sound's channels.
@@ -205,14 +211,7 @@ void SoundEffectInstance::Apply3D(const X3DAUDIO_LISTENER& listener, const X3DAU
     F3DAUDIO_CONE emitterCone{};
     CurveCopy volume, lfe, lpfDirect, lpfReverb, reverb;
     F3DAUDIO_EMITTER m{};
-    m.OrientFront = ToF3D(emitter.OrientFront, rhcoords);
-    m.OrientTop = ToF3D(emitter.OrientTop, rhcoords);
-    m.Position = ToF3D(emitter.Position, rhcoords);
-    m.Velocity = ToF3D(emitter.Velocity, rhcoords);
-    if (emitter.pCone != nullptr) {
-        emitterCone = ToF3D(*emitter.pCone);
-        m.pCone = &emitterCone;
-    }
+    CopyPlacement(m, emitter, emitterCone, rhcoords);
     m.InnerRadius = emitter.InnerRadius;
     m.InnerRadiusAngle = emitter.InnerRadiusAngle;
     m.ChannelCount = perChannel ? sourceChannels : 1;
