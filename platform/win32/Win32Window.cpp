@@ -164,14 +164,23 @@ bool EnsureVideo()
     return true;
 }
 
-void Borders(SDL_Window* sdl, int& top, int& left, int& bottom, int& right)
+struct Borders
 {
-    top = left = bottom = right = 0;
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+};
+
+Borders BordersOf(SDL_Window* sdl)
+{
+    Borders b;
     // Unknown (not shown yet, no window manager): no frame.
-    if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) != 0)
+    if (SDL_GetWindowBordersSize(sdl, &b.top, &b.left, &b.bottom, &b.right) != 0)
     {
-        top = left = bottom = right = 0;
+        b = {};
     }
+    return b;
 }
 
 // Key and button state -------------------------------------------------------------------------
@@ -812,13 +821,9 @@ BOOL MoveWindow(HWND hWnd, int x, int y, int width, int height, BOOL repaint)
     {
         return FALSE;
     }
-    int top = 0;
-    int left = 0;
-    int bottom = 0;
-    int right = 0;
-    Borders(window->sdl, top, left, bottom, right);
-    SDL_SetWindowSize(window->sdl, std::max(width - left - right, 1), std::max(height - top - bottom, 1));
-    SDL_SetWindowPosition(window->sdl, x + left, y + top);
+    const Borders b = BordersOf(window->sdl);
+    SDL_SetWindowSize(window->sdl, std::max(width - b.left - b.right, 1), std::max(height - b.top - b.bottom, 1));
+    SDL_SetWindowPosition(window->sdl, x + b.left, y + b.top);
     return TRUE;
 }
 
@@ -829,19 +834,15 @@ BOOL GetWindowRect(HWND hWnd, LPRECT rect)
     {
         return FALSE;
     }
-    int top = 0;
-    int left = 0;
-    int bottom = 0;
-    int right = 0;
-    Borders(window->sdl, top, left, bottom, right);
+    const Borders b = BordersOf(window->sdl);
     const POINT origin = ClientOrigin(window->sdl);
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(window->sdl, &width, &height);
-    rect->left = origin.x - left;
-    rect->top = origin.y - top;
-    rect->right = origin.x + width + right;
-    rect->bottom = origin.y + height + bottom;
+    rect->left = origin.x - b.left;
+    rect->top = origin.y - b.top;
+    rect->right = origin.x + width + b.right;
+    rect->bottom = origin.y + height + b.bottom;
     return TRUE;
 }
 
