@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "GLTestContext.h"
+#include "ShaderGLSuite.h"
 #include "TzDirect3D.h"
 #include "TzShaderManager.h"
 #include "TzTexture.h"
@@ -23,24 +23,20 @@ constexpr int kTexSize = 4;
 uint8_t TexelRed(int column) { return static_cast<uint8_t>(40 + 60 * column); }
 uint8_t TexelGreen(int row) { return static_cast<uint8_t>(30 + 70 * row); }
 
-class EffectShaderGL : public ::testing::Test {
+class EffectShaderGL : public ShaderGLSuite {
 protected:
     static void SetUpTestSuite()
     {
-        s_context = new GLTestContext();
-        TzShaderManager::GetInstance().Init();
+        ShaderGLSuite::SetUpTestSuite();
         TzDirect3D& d3d = TzDirect3D::GetInstance();
-        s_opaque = d3d.CreateBlendState(0);
         s_additive = d3d.CreateBlendState(2);
         s_point = d3d.CreateSamplerState(0, 0, 0, false);
     }
     static void TearDownTestSuite()
     {
-        s_opaque->Release();
         s_additive->Release();
         s_point->Release();
-        TzShaderManager::GetInstance().Release();
-        delete s_context;
+        ShaderGLSuite::TearDownTestSuite();
     }
 
     void SetUp() override
@@ -51,9 +47,6 @@ protected:
         ASSERT_NE(shader.m_pPS, nullptr);
         ASSERT_NE(shader.m_pInputLayout, nullptr);
         ASSERT_NE(shader.m_pInputLayoutMesh, nullptr);
-        TzDirect3D& d3d = TzDirect3D::GetInstance();
-        m_context = d3d.m_pDeviceContext;
-
         // World x and y in -1..1 fill the viewport.
         sm.m_cbCamera.m_work.g_mV = Matrix::Identity;
         sm.m_cbCamera.m_work.g_mP = Matrix(XMMatrixOrthographicLH(2.0f, 2.0f, 0.0f, 1.0f));
@@ -63,9 +56,7 @@ protected:
         shader.m_cbPerObject.m_isDirty = true;
 
         const float clear[4] = {0.1f, 0.2f, 0.3f, 1.0f};
-        m_context->ClearRenderTargetView(d3d.m_backBuffer->m_rtv, clear);
-        m_context->ClearDepthStencilView(d3d.m_zBuffer->m_dsv, D3D11_CLEAR_DEPTH, 1.0f, 0);
-        m_context->OMSetBlendState(s_opaque, nullptr, 0xFFFFFFFF);
+        ClearTargets(clear);
     }
 
     // A full-viewport quad, uv (0, 0) at the upper left, drawn as a strip of Vertex.
@@ -86,8 +77,6 @@ protected:
         TzDirect3D::GetInstance().DrawVertices(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP, 4, quad, sizeof(TzEffectShader::Vertex));
     }
 
-    Rgba8 Pixel(int x, int y) const { return BackBufferPixel(x, y); }
-
     bool IsBackground(int x, int y) const
     {
         const Rgba8 p = Pixel(x, y);
@@ -95,15 +84,10 @@ protected:
         return std::abs(p.r - 26) <= 1 && std::abs(p.g - 51) <= 1 && std::abs(p.b - 77) <= 1;
     }
 
-    static GLTestContext* s_context;
-    static ID3D11BlendState* s_opaque;
     static ID3D11BlendState* s_additive;
     static ID3D11SamplerState* s_point;
-    ID3D11DeviceContext* m_context = nullptr;
 };
 
-GLTestContext* EffectShaderGL::s_context = nullptr;
-ID3D11BlendState* EffectShaderGL::s_opaque = nullptr;
 ID3D11BlendState* EffectShaderGL::s_additive = nullptr;
 ID3D11SamplerState* EffectShaderGL::s_point = nullptr;
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "GLTestContext.h"
+#include "ShaderGLSuite.h"
 #include "TzDirect3D.h"
 #include "TzShaderManager.h"
 #include "TzTexture.h"
@@ -29,21 +29,8 @@ bool SolidTexture(TzTexture& texture, uint8_t r, uint8_t g, uint8_t b, uint8_t a
     return MakeTexture(texture, 1, 1, {r, g, b, a});
 }
 
-class SpriteShaderGL : public ::testing::Test {
+class SpriteShaderGL : public ShaderGLSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_context = new GLTestContext();
-        TzShaderManager::GetInstance().Init();
-        s_opaque = TzDirect3D::GetInstance().CreateBlendState(0);
-    }
-    static void TearDownTestSuite()
-    {
-        s_opaque->Release();
-        TzShaderManager::GetInstance().Release();
-        delete s_context;
-    }
-
     void SetUp() override
     {
         TzSpriteShader& shader = TzShaderManager::GetInstance().m_spriteShader;
@@ -53,17 +40,12 @@ protected:
         ASSERT_FALSE(shader.m_isBegin);
         shader.m_cbSprite.m_work = cbSprite{};
         shader.m_cbSprite.m_isDirty = true;
-        TzDirect3D& d3d = TzDirect3D::GetInstance();
-        m_context = d3d.m_pDeviceContext;
         const float clear[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        m_context->ClearRenderTargetView(d3d.m_backBuffer->m_rtv, clear);
-        m_context->ClearDepthStencilView(d3d.m_zBuffer->m_dsv, D3D11_CLEAR_DEPTH, 1.0f, 0);
-        m_context->OMSetBlendState(s_opaque, nullptr, 0xFFFFFFFF);
+        ClearTargets(clear);
     }
 
     static TzSpriteShader& Shader() { return TzShaderManager::GetInstance().m_spriteShader; }
 
-    Rgba8 Pixel(int x, int y) const { return BackBufferPixel(x, y); }
     bool Lit(int x, int y) const { return Pixel(x, y).r != 0; }
 
     // The rectangle of lit pixels, in 2D space (origin at the centre, y up).
@@ -88,13 +70,8 @@ protected:
         return b;
     }
 
-    static GLTestContext* s_context;
-    static ID3D11BlendState* s_opaque;
-    ID3D11DeviceContext* m_context = nullptr;
 };
 
-GLTestContext* SpriteShaderGL::s_context = nullptr;
-ID3D11BlendState* SpriteShaderGL::s_opaque = nullptr;
 
 TEST_F(SpriteShaderGL, FullViewportQuadCoversTheCornersExactly)
 {

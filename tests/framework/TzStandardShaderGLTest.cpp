@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "GLTestContext.h"
+#include "ShaderGLSuite.h"
 #include "TzDirect3D.h"
 #include "TzModel.h"
 #include "TzShaderManager.h"
@@ -135,33 +135,14 @@ std::shared_ptr<TzMesh> QuadMesh(float x0, float y0, float x1, float y1, uint32_
     return mesh;
 }
 
-class StandardShaderGL : public ::testing::Test {
+class StandardShaderGL : public ShaderGLSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_context = new GLTestContext();
-        TzShaderManager::GetInstance().Init();
-        s_opaque = TzDirect3D::GetInstance().CreateBlendState(0);
-    }
-    static void TearDownTestSuite()
-    {
-        if (s_opaque)
-            s_opaque->Release();
-        s_opaque = nullptr;
-        TzShaderManager::GetInstance().Release();
-        delete s_context;
-        s_context = nullptr;
-    }
-
     void SetUp() override
     {
         TzShaderManager& sm = TzShaderManager::GetInstance();
         ASSERT_NE(sm.m_standardShader.m_pVS, nullptr);
         ASSERT_NE(sm.m_standardShader.m_pPS, nullptr);
         ASSERT_NE(sm.m_standardShader.m_pInputLayout, nullptr);
-        TzDirect3D& d3d = TzDirect3D::GetInstance();
-        m_context = d3d.m_pDeviceContext;
-
         // Orthographic camera: world x and y in -1..1 fill the viewport, so every pixel's world
         // position is known exactly; the camera position only feeds the view vector and fog.
         m_camera = cbCamera{};
@@ -171,10 +152,8 @@ protected:
         m_light = cbLight{};
         m_object = cbObject{};
 
-        m_context->OMSetBlendState(s_opaque, nullptr, 0xFFFFFFFF);
         const float clear[4] = {0.1f, 0.2f, 0.3f, 1.0f};
-        m_context->ClearRenderTargetView(d3d.m_backBuffer->m_rtv, clear);
-        m_context->ClearDepthStencilView(d3d.m_zBuffer->m_dsv, D3D11_CLEAR_DEPTH, 1.0f, 0);
+        ClearTargets(clear);
     }
     // Draws the scene's quad (or the given model) with the records of this test.
     void Draw(const Scene& s, TzModel* model = nullptr)
@@ -211,8 +190,6 @@ protected:
         shader.DrawModel(model);
     }
 
-    Rgba8 Pixel(int x, int y) const { return BackBufferPixel(x, y); }
-
     // Every sample pixel matches the reference within two steps of eight bits.
     void ExpectReference(const Scene& s)
     {
@@ -238,16 +215,11 @@ protected:
         EXPECT_NEAR(got.b, 0.3f * 255.0f, 1.0f);
     }
 
-    static GLTestContext* s_context;
-    ID3D11DeviceContext* m_context = nullptr;
-    static ID3D11BlendState* s_opaque;
     cbCamera m_camera;
     cbLight m_light;
     cbObject m_object;
 };
 
-GLTestContext* StandardShaderGL::s_context = nullptr;
-ID3D11BlendState* StandardShaderGL::s_opaque = nullptr;
 
 struct LitCase {
     const char* name;
