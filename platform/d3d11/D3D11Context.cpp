@@ -183,16 +183,8 @@ void Context::DestroyGL()
 
 HRESULT Context::QueryInterface(REFIID riid, void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    if (SameIid(riid, IID_IUnknown) || SameIid(riid, IID_ID3D11DeviceChild) || SameIid(riid, IID_ID3D11DeviceContext))
-    {
-        AddRef();
-        *ppv = static_cast<ID3D11DeviceContext*>(this);
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
+    return QueryAs<ID3D11DeviceContext>(this,
+        SameIid(riid, IID_IUnknown) || SameIid(riid, IID_ID3D11DeviceChild) || SameIid(riid, IID_ID3D11DeviceContext), ppv);
 }
 
 // The immediate context shares the device's reference count.

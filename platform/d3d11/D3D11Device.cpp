@@ -278,16 +278,7 @@ bool Device::InitGL(UINT flags)
 
 HRESULT Device::QueryInterface(REFIID riid, void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    if (SameIid(riid, IID_IUnknown) || SameIid(riid, IID_ID3D11Device))
-    {
-        AddRef();
-        *ppv = static_cast<ID3D11Device*>(this);
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
+    return QueryAs<ID3D11Device>(this, SameIid(riid, IID_IUnknown) || SameIid(riid, IID_ID3D11Device), ppv);
 }
 
 ULONG Device::AddRef()

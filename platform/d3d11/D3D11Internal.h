@@ -23,6 +23,23 @@ namespace d3d11gl {
 
 inline bool SameIid(REFIID a, REFIID b) { return std::memcmp(&a, &b, sizeof(IID)) == 0; }
 
+// How every QueryInterface here ends: a new reference to self when the object offers the
+// interface asked for, else E_NOINTERFACE with the out-pointer cleared.
+template <class Iface>
+HRESULT QueryAs(Iface* self, bool offered, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    if (!offered)
+    {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    self->AddRef();
+    *ppv = self;
+    return S_OK;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Formats
 
@@ -641,16 +658,7 @@ Child<Iface>::Child(Device* device) : m_device(device)
 template <class Iface>
 HRESULT Child<Iface>::QueryInterface(REFIID riid, void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    if (SameIid(riid, IID_IUnknown) || SameIid(riid, IID_ID3D11DeviceChild) || HasInterface(riid))
-    {
-        AddRef();
-        *ppv = static_cast<Iface*>(this);
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
+    return QueryAs<Iface>(this, SameIid(riid, IID_IUnknown) || SameIid(riid, IID_ID3D11DeviceChild) || HasInterface(riid), ppv);
 }
 
 template <class Iface>

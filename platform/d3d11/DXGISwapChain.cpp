@@ -38,17 +38,10 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
-        if (SameIid(riid, IID_IUnknown) || SameIid(riid, IID_IDXGIObject) || SameIid(riid, IID_IDXGIDeviceSubObject) ||
-            SameIid(riid, IID_IDXGISwapChain))
-        {
-            AddRef();
-            *ppv = static_cast<IDXGISwapChain*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return QueryAs<IDXGISwapChain>(this,
+            SameIid(riid, IID_IUnknown) || SameIid(riid, IID_IDXGIObject) || SameIid(riid, IID_IDXGIDeviceSubObject) ||
+                SameIid(riid, IID_IDXGISwapChain),
+            ppv);
     }
 
     ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
@@ -124,17 +117,10 @@ class Factory final : public IDXGIFactory1
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override
     {
-        if (!ppv)
-            return E_POINTER;
-        if (SameIid(riid, IID_IUnknown) || SameIid(riid, IID_IDXGIObject) || SameIid(riid, IID_IDXGIFactory) ||
-            SameIid(riid, IID_IDXGIFactory1))
-        {
-            AddRef();
-            *ppv = static_cast<IDXGIFactory1*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return QueryAs<IDXGIFactory1>(this,
+            SameIid(riid, IID_IUnknown) || SameIid(riid, IID_IDXGIObject) || SameIid(riid, IID_IDXGIFactory) ||
+                SameIid(riid, IID_IDXGIFactory1),
+            ppv);
     }
 
     ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
