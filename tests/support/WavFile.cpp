@@ -122,15 +122,13 @@ StereoLevel MeasureStereoF32(const std::vector<uint8_t>& raw) {
     return level;
 }
 
-namespace {
-
-void Save(const char* name, bool& had, std::string& value) {
+AudioDriverOverride::Saved::Saved(const char* n) : name(n) {
     const char* v = std::getenv(name);
     had = v != nullptr;
     if (v) value = v;
 }
 
-void Restore(const char* name, bool had, const std::string& value) {
+void AudioDriverOverride::Saved::Restore() const {
     if (had) {
         setenv(name, value.c_str(), 1);
     } else {
@@ -138,16 +136,9 @@ void Restore(const char* name, bool had, const std::string& value) {
     }
 }
 
-}  // namespace
-
-AudioDriverOverride::AudioDriverOverride() {
-    Save("SDL_AUDIODRIVER", m_driver.had, m_driver.value);
-    Save("SDL_DISKAUDIOFILE", m_diskFile.had, m_diskFile.value);
-}
-
 AudioDriverOverride::~AudioDriverOverride() {
-    Restore("SDL_AUDIODRIVER", m_driver.had, m_driver.value);
-    Restore("SDL_DISKAUDIOFILE", m_diskFile.had, m_diskFile.value);
+    m_driver.Restore();
+    m_diskFile.Restore();
 }
 
 void AudioDriverOverride::Use(const char* driver) { setenv("SDL_AUDIODRIVER", driver, 1); }

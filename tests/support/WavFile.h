@@ -52,7 +52,7 @@ StereoLevel MeasureStereoF32(const std::vector<uint8_t>& raw);
 // the process had are put back when it goes.
 class AudioDriverOverride {
 public:
-    AudioDriverOverride();
+    AudioDriverOverride() = default;
     ~AudioDriverOverride();
     AudioDriverOverride(const AudioDriverOverride&) = delete;
     AudioDriverOverride& operator=(const AudioDriverOverride&) = delete;
@@ -61,12 +61,16 @@ public:
     void UseDisk(const std::filesystem::path& file);
 
 private:
+    // One variable of the environment as it was.
     struct Saved {
+        explicit Saved(const char* name);
+        void Restore() const;
+        const char* name;
         bool had = false;
         std::string value;
     };
-    Saved m_driver;
-    Saved m_diskFile;
+    Saved m_driver{"SDL_AUDIODRIVER"};
+    Saved m_diskFile{"SDL_DISKAUDIOFILE"};
 };
 
 }  // namespace qmtest
