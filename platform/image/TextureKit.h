@@ -1,4 +1,4 @@
-// The texture kit: image files (PNG, JPEG, BMP, GIF, DDS, TGA, Radiance HDR) read into CPU
+// The texture kit: image files (PNG, BMP, GIF, DDS, TGA, Radiance HDR) read into CPU
 // images with their metadata, mip chains built on the CPU, and Direct3D textures made from them.
 // PNG-family decoding leans on stb_image; DDS is our own reader.
 #pragma once

@@ -29,12 +29,16 @@ public:
         return value;
     }
 
-    // Sizes are checked before they are used, so a forged count cannot wrap around.
+    // Sizes are checked before they are used, so a forged count cannot wrap around. A read
+    // whose end would lie beyond the address space is an overflow, not a short file.
     const uint8_t* ReadArray(uint64_t count, size_t elementSize)
     {
         if (count > std::numeric_limits<size_t>::max() / elementSize)
             throw std::overflow_error("ReadArray");
         const size_t bytes = size_t(count) * elementSize;
+        const uintptr_t at = reinterpret_cast<uintptr_t>(m_pData) + m_pos;
+        if (bytes > std::numeric_limits<uintptr_t>::max() - at)
+            throw std::overflow_error("ReadArray");
         if (bytes > m_size - m_pos)
             throw std::runtime_error("End of file");
         const uint8_t* p = m_pData + m_pos;

@@ -59,7 +59,12 @@ TEST_F(TzSound, InitFacesTheListenerTowardsPlusZ) {
 TEST_F(TzSound, LoadBeforeInitFailsAndGivesNoVoice) {
     const std::string path = Tone("a.wav", 50);
     m_audio.Release();
-    m_audio.Update();  // nothing to do without an engine
+    // Without an engine Update leaves the list alone, even an entry that is not playing.
+    auto idle = std::make_shared<TzSoundInstance>();
+    m_audio.AddPlayList(idle);
+    m_audio.Update();
+    EXPECT_TRUE(Listed(idle.get()));
+    m_audio.m_playList.clear();
     auto effect = std::make_shared<TzSoundEffect>();
     EXPECT_FALSE(effect->Load(path));
     EXPECT_TRUE(effect->m_filename.empty());

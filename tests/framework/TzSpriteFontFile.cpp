@@ -119,6 +119,29 @@ TEST(TzSpriteFontFile, MessagesForEachFault)
         EXPECT_EQ(ReadMessage(c.bytes), c.message) << c.name;
 }
 
+TEST(TzSpriteFontFile, PixelBlockEndingBeyondTheAddressSpaceIsReadArray)
+{
+    // stride x rows is just under 2^64: counted from where the block starts in memory, its
+    // end wraps around the address space.
+    FontFile f = ThreeGlyphs();
+    f.stride = 0xFFFFFFFF;
+    f.rows = 0xFFFFFFFF;
+    f.pixels = {1, 2, 3};
+    const auto bytes = f.Bytes();
+    const uint64_t blockBytes = uint64_t(f.stride) * f.rows;
+    const uintptr_t blockStart = reinterpret_cast<uintptr_t>(bytes.data()) + 12 + 3 * 32 + 28;
+    ASSERT_GT(blockBytes, UINTPTR_MAX - blockStart) << "the buffer sits too low for the end to wrap";
+    try
+    {
+        DirectX::ReadSpriteFontFile(bytes.data(), bytes.size());
+        FAIL() << "accepted a pixel block past the address space";
+    }
+    catch (const std::overflow_error& e)
+    {
+        EXPECT_STREQ(e.what(), "ReadArray");
+    }
+}
+
 TEST(TzSpriteFontFile, EveryCutShortFileIsEndOfFile)
 {
     FontFile f = ThreeGlyphs();

@@ -112,4 +112,30 @@ TEST_F(TzTextureCacheGL, DestroyingTheCacheReleasesItsViews)
     EXPECT_EQ(view->Release(), 0u);
 }
 
+TEST_F(TzTextureCacheGL, CacheOutlivingItsDeviceReleasesSafely)
+{
+    // As at exit: the device is released by the frame loop, the cache goes later.
+    WriteFile("tex.png", MakeRgbaPng(4, 4));
+    texturedraw::Device own;
+    ASSERT_TRUE(own.Create());
+    TzDirect3D& d3d = TzDirect3D::GetInstance();
+    d3d.m_pDevice = own.device;
+    d3d.m_pDeviceContext = own.context;
+    {
+        TzTextureCache cache;
+        ID3D11ShaderResourceView* view = cache.Get("tex.png")->m_srv;
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(cache.Get("missing.png")->m_srv, nullptr);
+        d3d.m_pDevice = s_device.device;
+        d3d.m_pDeviceContext = s_device.context;
+        own.Release();
+        // The view still holds the device it was made on.
+        ID3D11Device* device = nullptr;
+        view->GetDevice(&device);
+        EXPECT_NE(device, nullptr);
+        if (device)
+            device->Release();
+    }
+}
+
 } // namespace
