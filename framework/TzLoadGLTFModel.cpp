@@ -380,10 +380,19 @@ bool ReadRegularFile(std::vector<unsigned char>* out, std::string* err, const st
     return tinygltf::ReadWholeFile(out, err, path, user);
 }
 
+// Only an image's uri is used, and the textures are read later by our own reader. The library
+// would decode every image with the system's stb_image, which writes past its tables on crafted
+// JPEG files; its bytes are left undecoded instead.
+bool KeepImageUndecoded(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+                        void*) {
+    return true;
+}
+
 void UseSafeFileAccess(tinygltf::TinyGLTF& loader) {
     tinygltf::FsCallbacks fs = {&tinygltf::FileExists, &tinygltf::ExpandFilePath, &ReadRegularFile,
                                 &tinygltf::WriteWholeFile, nullptr};
     loader.SetFsCallbacks(fs);
+    loader.SetImageLoader(&KeepImageUndecoded, nullptr);
 }
 
 // Runs one library load; an exception from inside it (an allocation too large for a size the

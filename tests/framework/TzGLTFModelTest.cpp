@@ -238,6 +238,23 @@ TEST(TzGLTFModel, Materials) {
     EXPECT_TRUE(out.ends_with("Failed to parse glTF\n")) << out;
 }
 
+TEST(TzGLTFModel, ImagesAreNamedNotDecoded) {
+    // Bytes no image decoder accepts, beside the model and embedded: only the uris matter.
+    TempDir dir;
+    WriteFile(dir / "Skin.png", "not an image at all");
+    GltfDoc doc;
+    doc.j["images"] = json::array({{{"uri", "Skin.png"}},
+                                   {{"uri", "data:image/png;base64," + Base64({1, 2, 3, 4, 5, 6})}}});
+    doc.j["textures"] = json::array({{{"source", 0}}, {{"source", 1}}});
+    doc.j["materials"] = json::array({{{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}}},
+                                       {"emissiveTexture", {{"index", 1}}}}});
+    std::string out;
+    auto m = LoadQuiet(doc.WriteGltf(dir / "skin.gltf"), &out);
+    ASSERT_TRUE(m) << out;
+    EXPECT_EQ(out, "Reading ASCII glTF\n");
+    EXPECT_EQ(m->Materials[0].BaseColorTexture, "Skin.png");
+}
+
 TEST(TzGLTFModel, FileWithoutMaterialsGetsOneDefault) {
     GltfDoc doc;
     auto m = LoadDoc(doc);
