@@ -33,11 +33,10 @@ void SceneManager::Update()
 
 void SceneManager::Release()
 {
-    if (m_nextScene != m_currentScene)
-    {
-        delete m_nextScene;
-    }
+    // The running scene first, then a requested one that never ran.
+    Scene* const pending = m_nextScene != m_currentScene ? m_nextScene : nullptr;
     delete m_currentScene;
+    delete pending;
     m_currentScene = nullptr;
     m_nextScene = nullptr;
 }

@@ -162,7 +162,7 @@ TEST_F(ApplicationLoop, EscapeEndsTheLoopRightAfterThePumpOfTheNextPass)
     EXPECT_EQ(Application::GetInstance().m_window.m_hWnd, nullptr);
     g_log.clear();
     Application::GetInstance().Shutdown();
-    EXPECT_EQ(g_log, (std::vector<std::string> {"delete never", "delete A"}));
+    EXPECT_EQ(g_log, (std::vector<std::string> {"delete A", "delete never"}));
     EXPECT_EQ(GameManager::GetInstance().m_sceneManager.m_currentScene, nullptr);
 }
 

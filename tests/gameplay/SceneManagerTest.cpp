@@ -121,8 +121,9 @@ TEST_F(SceneManagerTest, ReleaseDestroysTheCurrentAndAPendingScene)
     m_manager.Update();
     m_manager.ChangeScene(new RecordingScene("B"));
     TakeLog();
+    // The running scene goes first, then the one that never ran.
     m_manager.Release();
-    EXPECT_EQ(TakeLog(), (Log {"delete B", "delete A"}));
+    EXPECT_EQ(TakeLog(), (Log {"delete A", "delete B"}));
     m_manager.Release();
     EXPECT_TRUE(TakeLog().empty());
     m_manager.Update();
@@ -138,7 +139,7 @@ TEST_F(SceneManagerTest, DestructionFreesWhatIsLeft)
         manager.ChangeScene(new RecordingScene("B"));
         TakeLog();
     }
-    EXPECT_EQ(TakeLog(), (Log {"delete B", "delete A"}));
+    EXPECT_EQ(TakeLog(), (Log {"delete A", "delete B"}));
 }
 
 // The light record is uploaded after the update (which may change it) and before the camera
