@@ -24,8 +24,9 @@
 //   on the draw path and a draw allocates nothing.
 // - Shader "byte code" is our GLSL text with a short header (stage, semantics read, uniform
 //   blocks and textures with their registers): build it with D3D11MakeGLSLBytecode below.
-// - Dynamic and constant buffers keep a CPU copy: Map hands it out, Unmap uploads it whole
-//   (one orphaning glBufferData). Staging buffers and textures live in CPU memory only.
+// - Dynamic buffers keep a CPU copy: Map hands it out, Unmap uploads it whole (one orphaning
+//   glBufferData; dynamic constant buffers take a fresh range of one shared stream buffer
+//   instead). Staging buffers and textures live in CPU memory only.
 // - The swap chain's buffer 0 is an RGBA8 texture behind a framebuffer object; Present blits it
 //   to the window and swaps without waiting for vertical sync, leaving the texture intact.
 #pragma once
@@ -315,7 +316,8 @@ struct IDXGISwapChain : IDXGIDeviceSubObject
 struct IDXGIFactory : IDXGIObject
 {
     // pDevice: the ID3D11Device. Fails with DXGI_ERROR_INVALID_CALL for a window that does not
-    // exist, zero sizes, a format other than R8G8B8A8_UNORM / B8G8R8A8_UNORM, or multisampling.
+    // exist, a format other than R8G8B8A8_UNORM / B8G8R8A8_UNORM (or their _SRGB forms), or
+    // multisampling. A zero width or height is the window's client width or height, as in DXGI.
     virtual HRESULT STDMETHODCALLTYPE CreateSwapChain(IUnknown* pDevice, DXGI_SWAP_CHAIN_DESC* pDesc,
         IDXGISwapChain** ppSwapChain) = 0;
     virtual HRESULT STDMETHODCALLTYPE MakeWindowAssociation(HWND WindowHandle, UINT Flags) = 0;

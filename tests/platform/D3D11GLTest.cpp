@@ -276,19 +276,70 @@ TEST_F(D3D11GL, GettersReturnWhatWasBoundWithAReference)
     ctx->OMGetDepthStencilState(&gotDs, &ref);
     EXPECT_EQ(gotDs, ds);
     EXPECT_EQ(ref, 5u);
-    SafeRelease(gotDs);
+    ASSERT_NE(gotDs, nullptr);
+    EXPECT_EQ(gotDs->Release(), 1u) << "the context's is left";
 
     ID3D11RenderTargetView* gotRtv = nullptr;
     ID3D11DepthStencilView* gotDsv = nullptr;
     ctx->OMGetRenderTargets(1, &gotRtv, &gotDsv);
     EXPECT_EQ(gotRtv, rtv);
     EXPECT_EQ(gotDsv, dsv);
-    SafeRelease(gotRtv);
-    SafeRelease(gotDsv);
+    ASSERT_TRUE(gotRtv && gotDsv);
+    EXPECT_EQ(gotRtv->Release(), 2u) << "the fixture's and the context's";
+    EXPECT_EQ(gotDsv->Release(), 2u);
 
     ID3D11RasterizerState* rs = reinterpret_cast<ID3D11RasterizerState*>(1);
     ctx->RSGetState(&rs);
     EXPECT_EQ(rs, nullptr) << "nothing bound: the default state";
+}
+
+TEST_F(D3D11GL, ATextureIsSampledWithTheSamplerTheProgramNamesForIt)
+{
+    // t3 is sampled through s1: a clamping sampler in s1 decides, not the wrapping one in s3.
+    const char vsText[] = "#version 330 core\nlayout(location = 0) in vec4 POSITION0;\nlayout(location = 1) in vec2 TEXCOORD0;\n"
+                          "out vec2 vUV;\nvoid main() { gl_Position = POSITION0; vUV = TEXCOORD0; }\n";
+    const char psText[] = "#version 330 core\nuniform sampler2D g_tex;\nin vec2 vUV;\nlayout(location = 0) out vec4 SV_Target0;\n"
+                          "void main() { SV_Target0 = texture(g_tex, vUV); }\n";
+    const D3D11_GLSL_INPUT in[] = {{"POSITION", 0, 0}, {"TEXCOORD", 0, 1}};
+    const D3D11_GLSL_TEXTURE tex[] = {{"g_tex", 3, 1}};
+    const std::vector<BYTE> vsCode = D3D11MakeGLSLBytecode(D3D11_GLSL_VERTEX_SHADER, vsText, in, 2, nullptr, 0, nullptr, 0);
+    const std::vector<BYTE> psCode = D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, psText, nullptr, 0, nullptr, 0, tex, 1);
+    TestProgram program;
+    ASSERT_EQ(device->CreateVertexShader(vsCode.data(), vsCode.size(), nullptr, &program.vs), S_OK);
+    ASSERT_EQ(device->CreatePixelShader(psCode.data(), psCode.size(), nullptr, &program.ps), S_OK);
+    const D3D11_INPUT_ELEMENT_DESC e[] = {{"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+        {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0}};
+    ASSERT_EQ(device->CreateInputLayout(e, 2, vsCode.data(), vsCode.size(), &program.layout), S_OK);
+    program.Bind(ctx);
+
+    // Two texels, red then green.
+    const BYTE texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+    D3D11_TEXTURE2D_DESC td = {2, 1, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+    D3D11_SUBRESOURCE_DATA data = {texels, 8, 0};
+    ID3D11Texture2D* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture2D(&td, &data, &texture), S_OK);
+    ID3D11ShaderResourceView* srv = nullptr;
+    ASSERT_EQ(device->CreateShaderResourceView(texture, nullptr, &srv), S_OK);
+    texture->Release();
+    ctx->PSSetShaderResources(3, 1, &srv);
+    srv->Release();
+    D3D11_SAMPLER_DESC sd = {D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP, D3D11_TEXTURE_ADDRESS_CLAMP,
+        D3D11_TEXTURE_ADDRESS_CLAMP, 0, 0, D3D11_COMPARISON_ALWAYS, {0, 0, 0, 0}, 0, D3D11_FLOAT32_MAX};
+    ID3D11SamplerState* clamp = nullptr;
+    ASSERT_EQ(device->CreateSamplerState(&sd, &clamp), S_OK);
+    sd.AddressU = sd.AddressV = sd.AddressW = D3D11_TEXTURE_ADDRESS_WRAP;
+    ID3D11SamplerState* wrap = nullptr;
+    ASSERT_EQ(device->CreateSamplerState(&sd, &wrap), S_OK);
+    ctx->PSSetSamplers(1, 1, &clamp);
+    ctx->PSSetSamplers(3, 1, &wrap);
+    clamp->Release();
+    wrap->Release();
+
+    // u runs 0..2 across the target: pixel 5 has u = 1.375, texel 2 wrapped (red) or clamped (green).
+    const TexturedVertex quad[4] = {{-1, -1, 0.5f, 0, 1}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 2, 1}, {1, 1, 0.5f, 2, 0}};
+    DrawVertices(quad, 4, sizeof(TexturedVertex));
+    EXPECT_EQ(Pixel(1, 4), kRed);
+    EXPECT_EQ(Pixel(5, 4), kGreen);
 }
 
 TEST_F(D3D11GL, InputLayoutMustHoldEverySemanticTheProgramReads)
@@ -706,18 +757,61 @@ TEST(D3D11LifetimeGL, DeviceCreationRefusals)
         DXGI_ERROR_UNSUPPORTED) << "GL here offers level 11_0 at most";
 }
 
+// Two RGBA8 buffers of width x height drawn to window.
+DXGI_SWAP_CHAIN_DESC WindowedSwapChain(UINT width, UINT height, HWND window)
+{
+    DXGI_SWAP_CHAIN_DESC d = {};
+    d.BufferDesc = {width, height, {0, 1}, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED};
+    d.SampleDesc = {1, 0};
+    d.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+    d.BufferCount = 2;
+    d.OutputWindow = window;
+    d.Windowed = TRUE;
+    return d;
+}
+
+TEST(D3D11LifetimeGL, SwapChainOfZeroSizeTakesTheClientSize)
+{
+    // As in DXGI: a zero buffer width or height is the window's client width or height.
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"QmD3D11Test";
+    RegisterClassExW(&wc);
+    HWND window = CreateWindowExW(0, L"QmD3D11Test", L"swap chain", WS_POPUP, 0, 0, 96, 64, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    IDXGIFactory1* factory = nullptr;
+    ASSERT_EQ(CreateDXGIFactory1(IID_PPV_ARGS(&factory)), S_OK);
+    ID3D11Device* device = nullptr;
+    ASSERT_EQ(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &device, nullptr, nullptr), S_OK);
+    DXGI_SWAP_CHAIN_DESC d = WindowedSwapChain(0, 0, window);
+    IDXGISwapChain* chain = nullptr;
+    ASSERT_EQ(factory->CreateSwapChain(device, &d, &chain), S_OK);
+    DXGI_SWAP_CHAIN_DESC got = {};
+    EXPECT_EQ(chain->GetDesc(&got), S_OK);
+    EXPECT_EQ(got.BufferDesc.Width, 96u);
+    EXPECT_EQ(got.BufferDesc.Height, 64u);
+    ID3D11Texture2D* buffer = nullptr;
+    ASSERT_EQ(chain->GetBuffer(0, IID_PPV_ARGS(&buffer)), S_OK);
+    D3D11_TEXTURE2D_DESC td = {};
+    buffer->GetDesc(&td);
+    EXPECT_EQ(td.Width, 96u);
+    EXPECT_EQ(td.Height, 64u);
+    buffer->Release();
+    chain->Release();
+    device->Release();
+    factory->Release();
+    DestroyWindow(window);
+}
+
 TEST(D3D11LifetimeGL, SwapChainNeedsAWindow)
 {
     IDXGIFactory1* factory = nullptr;
     ASSERT_EQ(CreateDXGIFactory1(IID_PPV_ARGS(&factory)), S_OK);
     ID3D11Device* device = nullptr;
     ASSERT_EQ(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &device, nullptr, nullptr), S_OK);
-    DXGI_SWAP_CHAIN_DESC d = {};
-    d.BufferDesc = {64, 64, {0, 1}, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED};
-    d.SampleDesc = {1, 0};
-    d.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-    d.BufferCount = 2;
-    d.Windowed = TRUE;
+    DXGI_SWAP_CHAIN_DESC d = WindowedSwapChain(64, 64, nullptr);
     IDXGISwapChain* chain = reinterpret_cast<IDXGISwapChain*>(1);
     EXPECT_EQ(factory->CreateSwapChain(device, &d, &chain), DXGI_ERROR_INVALID_CALL);
     EXPECT_EQ(chain, nullptr);
