@@ -1,5 +1,5 @@
-// A window with an initialised TzDirect3D for GL tests, pixel read-back of the back buffer, and
-// small programs to draw with.
+// A window with an initialised TzDirect3D for GL tests, read-back of the back buffer's pixels
+// and of buffers, and small programs to draw with.
 #pragma once
 
 #include "TzSafeRelease.h"
