@@ -189,6 +189,43 @@ TEST_F(EffectShaderGL, TilingAndOffsetScaleTheTextureCoordinate)
     m_context->PSSetSamplers(0, 1, &none);
 }
 
+TEST_F(EffectShaderGL, WorldViewProjectionPlaceTheQuad)
+{
+    // The start-up camera (at z = -5, 60 degrees, 16:9) and a world matrix that scales, then
+    // moves: a point goes through world, then view, then projection, as row vectors.
+    TzShaderManager& sm = TzShaderManager::GetInstance();
+    TzEffectShader& shader = sm.m_effectShader;
+    cbCamera& camera = sm.m_cbCamera.m_work;
+    camera.g_mV = Matrix(XMMatrixInverse(nullptr, XMMatrixTranslation(0.0f, 0.0f, -5.0f)));
+    camera.g_mP = Matrix(XMMatrixPerspectiveFovLH(XMConvertToRadians(60.0f), 1280.0f / 720.0f, 0.01f, 1000.0f));
+    sm.m_cbCamera.m_isDirty = true;
+    sm.m_cbCamera.Write();
+    const Matrix world = Matrix::CreateScale(0.5f) * Matrix::CreateTranslation(1.5f, 0.8f, 2.0f);
+    shader.m_cbPerObject.m_work.g_mW = world;
+    shader.m_cbPerObject.m_isDirty = true;
+    DrawQuad(*TzDirect3D::GetInstance().m_texWhite, XMFLOAT4(1, 1, 1, 1));
+
+    // Where the CPU puts the corners (-1, -1, 0.5) and (1, 1, 0.5) of the quad.
+    const Matrix wvp = world * camera.g_mV * camera.g_mP;
+    auto pixelOf = [&](float x, float y) {
+        const Vector3 ndc = Vector3::Transform(Vector3(x, y, 0.5f), wvp);
+        return Vector2((ndc.x + 1.0f) * kWidth / 2.0f, (1.0f - ndc.y) * kHeight / 2.0f);
+    };
+    const Vector2 lo = pixelOf(-1, 1);   // upper left on screen
+    const Vector2 hi = pixelOf(1, -1);
+    ASSERT_GT(hi.x - lo.x, 40.0f);
+    ASSERT_GT(hi.y - lo.y, 40.0f);
+    const Vector2 centre = (lo + hi) * 0.5f;
+    EXPECT_FALSE(IsBackground(static_cast<int>(centre.x), static_cast<int>(centre.y)));
+    EXPECT_FALSE(IsBackground(static_cast<int>(lo.x) + 3, static_cast<int>(lo.y) + 3));
+    EXPECT_FALSE(IsBackground(static_cast<int>(hi.x) - 3, static_cast<int>(hi.y) - 3));
+    EXPECT_TRUE(IsBackground(static_cast<int>(lo.x) - 3, static_cast<int>(centre.y)));
+    EXPECT_TRUE(IsBackground(static_cast<int>(hi.x) + 3, static_cast<int>(centre.y)));
+    EXPECT_TRUE(IsBackground(static_cast<int>(centre.x), static_cast<int>(lo.y) - 3));
+    EXPECT_TRUE(IsBackground(static_cast<int>(centre.x), static_cast<int>(hi.y) + 3));
+    EXPECT_TRUE(IsBackground(640, 360));
+}
+
 TEST_F(EffectShaderGL, ReleaseKeepsTheWorldMatrixAndMarksItDirty)
 {
     TzShaderManager& sm = TzShaderManager::GetInstance();

@@ -197,6 +197,26 @@ TEST_F(SpriteShaderGL, TexelAlphaBelowATenthIsDiscardedBeforeTheColour)
     }
 }
 
+TEST_F(SpriteShaderGL, TexelAlphaOfExactlyATenthIsDrawn)
+{
+    // Float texels hold 0.1 exactly as the program's constant: the test is strictly less than.
+    struct Case {
+        float texelAlpha;
+        bool drawn;
+    } cases[] = {{0.1f, true}, {0.0999f, false}, {0.05f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "texel alpha " << c.texelAlpha);
+        SetUp();
+        const float texel[4] = {1.0f, 0.5f, 0.25f, c.texelAlpha};
+        D3D11_SUBRESOURCE_DATA data = {texel, sizeof(texel), 0};
+        TzTexture texture;
+        ASSERT_TRUE(texture.Create(1, 1, DXGI_FORMAT_R32G32B32A32_FLOAT, 1, &data));
+        const XMFLOAT4 white(1, 1, 1, 1);
+        Shader().DrawTex(&texture, 0, 0, 64, 64, nullptr, &white, Vector2(0.5f, 0.5f));
+        EXPECT_EQ(Pixel(640, 360).r, c.drawn ? 255 : 0);
+    }
+}
+
 TEST_F(SpriteShaderGL, ColourStaysForLaterImagesWithoutOne)
 {
     TzTexture white;

@@ -47,6 +47,8 @@ struct Scene {
     Vector3 emissive{0, 0, 0};
     float metallic = 0.0f;
     float roughness = 1.0f;
+    Vector3 normal{0, 0, -1};   // every vertex's normal, in the object's space
+    Matrix world;               // m_mTransform of the draw
 };
 
 uint8_t ToByte(float v)
@@ -116,7 +118,8 @@ Vector3 WorldOfPixel(int px, int py)
     return Vector3((px + 0.5f) / (kWidth / 2.0f) - 1.0f, 1.0f - (py + 0.5f) / (kHeight / 2.0f), kQuadZ);
 }
 
-std::shared_ptr<TzMesh> QuadMesh(float x0, float y0, float x1, float y1, uint32_t colour, std::vector<TzMeshSubset> subsets)
+std::shared_ptr<TzMesh> QuadMesh(float x0, float y0, float x1, float y1, uint32_t colour, std::vector<TzMeshSubset> subsets,
+                                 const Vector3& normal = Vector3(0, 0, -1))
 {
     std::vector<TzMeshVertex> v(4);
     const XMFLOAT3 pos[4] = {{x0, y0, kQuadZ}, {x0, y1, kQuadZ}, {x1, y0, kQuadZ}, {x1, y1, kQuadZ}};
@@ -124,7 +127,7 @@ std::shared_ptr<TzMesh> QuadMesh(float x0, float y0, float x1, float y1, uint32_
     for (int i = 0; i < 4; ++i) {
         v[i].Pos = pos[i];
         v[i].UV = uv[i];
-        v[i].Normal = XMFLOAT3(0, 0, -1);
+        v[i].Normal = normal;
         v[i].Color = colour;
     }
     std::vector<TzMeshFace> faces(2);
@@ -182,21 +185,23 @@ protected:
             m.Metallic = s.metallic;
             m.Roughness = s.roughness;
             quad.m_nodes.resize(1);
-            quad.m_nodes[0].Mesh = QuadMesh(-1, -1, 1, 1, s.vertexColour, {{0, 0, 2}});
+            quad.m_nodes[0].Mesh = QuadMesh(-1, -1, 1, 1, s.vertexColour, {{0, 0, 2}}, s.normal);
             model = &quad;
         }
         shader.SetToDevice();
-        shader.m_mTransform = Matrix::Identity;
+        shader.m_mTransform = s.world;
         shader.DrawModel(model);
     }
 
     // Every sample pixel matches the reference within two steps of eight bits.
     void ExpectReference(const Scene& s)
     {
+        // The normal goes through the world matrix itself (not its inverse transpose).
+        const Vector3 worldNormal = Vector3::TransformNormal(s.normal, s.world);
         const int samples[][2] = {{640, 360}, {200, 100}, {1100, 650}, {900, 200}};
         for (const auto& at : samples) {
             Vector4 ref;
-            ASSERT_TRUE(ReferenceColour(s, m_object, m_camera, m_light, WorldOfPixel(at[0], at[1]), Vector3(0, 0, -1), ref));
+            ASSERT_TRUE(ReferenceColour(s, m_object, m_camera, m_light, WorldOfPixel(at[0], at[1]), worldNormal, ref));
             const Rgba8 got = Pixel(at[0], at[1]);
             SCOPED_TRACE(testing::Message() << "pixel " << at[0] << "," << at[1]);
             EXPECT_NEAR(got.r, ToByte(ref.x), 2);
@@ -266,6 +271,12 @@ const LitCase kLitCases[] = {
      MakeScene(TexelOf(128, 128, 255, 255), 0xFFFFFFFF, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 0}, TexelOf(255, 230, 0, 255), 0.3f, 0.9f,
                TexelOf(255, 255, 255, 255)),
      Unit(0.0f, -0.2f, 0.98f), {2, 2, 2}, {0, 0, 0}, 0},
+    // L points away from the surface (dot(L, N) = -0.1): no diffuse, but the specular term is
+    // not scaled by dot(L, N), so a white metal still shines.
+    {"light from behind: specular only",
+     MakeScene(TexelOf(255, 255, 255, 255), 0xFFFFFFFF, {1, 1, 1, 1}, {0, 0, 0}, TexelOf(255, 255, 255, 255), 1, 1,
+               TexelOf(255, 255, 255, 255)),
+     Unit(0.0f, -0.995f, -0.1f), {1, 1, 1}, {0, 0, 0}, 0},
     {"point light in reach",
      MakeScene(TexelOf(255, 255, 255, 255), 0xFFFFFFFF, {0.4f, 0.4f, 0.4f, 1}, {0, 0, 0}, TexelOf(255, 255, 255, 255), 0, 1,
                TexelOf(255, 255, 255, 255)),
@@ -294,7 +305,7 @@ TEST_F(StandardShaderGL, LitColourMatchesTheFormulas)
 TEST_F(StandardShaderGL, PointLightInReachChangesTheColour)
 {
     // Guards the table case above: the point light really adds something there.
-    const Scene s = kLitCases[3].scene;
+    const Scene s = kLitCases[4].scene;
     m_light.g_DL_Dir = Vector3(0, -1, 0);   // perpendicular to the quad: no directional diffuse
     Draw(s);
     const Rgba8 without = Pixel(640, 360);
@@ -305,6 +316,37 @@ TEST_F(StandardShaderGL, PointLightInReachChangesTheColour)
     Draw(s);
     const Rgba8 with = Pixel(640, 360);
     EXPECT_GT(with.r, without.r + 20);
+}
+
+TEST_F(StandardShaderGL, SpecularDoesNotNeedTheLightInFront)
+{
+    const LitCase& c = kLitCases[3];
+    m_light.g_DL_Dir = c.lightDir;
+    m_light.g_DL_Color = c.lightColour;
+    Draw(c.scene);
+    // Without ambient or emissive only the specular term can light the pixel.
+    EXPECT_GT(Pixel(640, 360).r, 60);
+}
+
+TEST_F(StandardShaderGL, NormalsTurnWithTheWorldMatrix)
+{
+    // A quad in the view plane with leaning normals, stretched along y and turned 90 degrees about
+    // z: the world normal is normalize(n x the upper 3 x 3 of the world), which leans to +y and
+    // differs from what the inverse transpose would give.
+    Scene s = MakeScene(TexelOf(255, 255, 255, 255), 0xFFFFFFFF, {0.8f, 0.7f, 0.6f, 1}, {0, 0, 0}, TexelOf(255, 255, 255, 255), 0, 1,
+                        TexelOf(255, 255, 255, 255));
+    s.normal = Unit(0.6f, 0.3f, -0.74f);
+    s.world = Matrix::CreateScale(1.0f, 3.0f, 1.0f) * Matrix::CreateRotationZ(XM_PIDIV2);
+    m_light.g_DL_Dir = Unit(0.0f, -0.9f, 0.44f);   // from above and in front: favours +y normals
+    m_light.g_DL_Color = Vector3(2, 2, 2);
+    Draw(s);
+    ExpectReference(s);
+
+    // A transposed 3 x 3 would lean the normal to -y, away from the light.
+    Vector4 wrong;
+    const Vector3 transposed = Vector3::TransformNormal(s.normal, s.world.Transpose());
+    ASSERT_TRUE(ReferenceColour(s, m_object, m_camera, m_light, WorldOfPixel(640, 360), transposed, wrong));
+    EXPECT_GT(Pixel(640, 360).r, ToByte(wrong.x) + 30);
 }
 
 TEST_F(StandardShaderGL, PointLightOfRadiusZeroAddsNothing)
