@@ -155,6 +155,32 @@ TEST_F(TzTextureLoadGL, BlockCompressedDdsWithoutMipsStaysOneLevel)
     EXPECT_EQ(texturedraw::PixelAt(pixels, 8, 7, 7), 0xFF0000FFu);
 }
 
+TEST_F(TzTextureLoadGL, EachReaderOfTheChainIsReached)
+{
+    // Small real files: imaging formats first, then DDS, TGA and Radiance HDR in turn.
+    const std::filesystem::path corpus = std::filesystem::path(QM_SOURCE_DIR) / "tests/fuzz/corpus/ImageReader";
+    const struct
+    {
+        const char* name;
+        DXGI_FORMAT format;
+        UINT mips;
+    } files[] = {
+        {"rgba.png", DXGI_FORMAT_R8G8B8A8_UNORM, 1},
+        {"rgb.bmp", DXGI_FORMAT_R8G8B8A8_UNORM, 1},
+        {"mips.dds", DXGI_FORMAT_R8G8B8A8_UNORM, 3},
+        {"rgb.tga", DXGI_FORMAT_R8G8B8A8_UNORM, 1},
+        {"light.hdr", DXGI_FORMAT_R32G32B32A32_FLOAT, 1},
+    };
+    for (const auto& f : files)
+    {
+        TzTexture tex;
+        ASSERT_TRUE(tex.Load((corpus / f.name).string())) << f.name;
+        EXPECT_NE(tex.m_srv, nullptr) << f.name;
+        EXPECT_EQ(tex.m_desc.Format, f.format) << f.name;
+        EXPECT_EQ(tex.m_desc.MipLevels, f.mips) << f.name;
+    }
+}
+
 TEST_F(TzTextureLoadGL, UnreadableFilesGiveFalseAndAnEmptyTexture)
 {
     const auto png = MakeRgbaPng(8, 8);
