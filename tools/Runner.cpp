@@ -176,6 +176,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
             return false;
         }
     }
+    // A shot of a frame that never runs would be missing without a word.
+    if (!options.shots.empty() && options.shots.rbegin()->first > options.frames) {
+        error = "--shot " + std::to_string(options.shots.rbegin()->first) + " is past the last frame (--frames " +
+                std::to_string(options.frames) + ")";
+        return false;
+    }
     return true;
 }
 

@@ -39,6 +39,7 @@ TEST(RunnerScript, BadScriptsAreRefusedWithUsageStatus)
     }
     EXPECT_EQ(RunRunner(dir, "", "--frames 0"), 2);
     EXPECT_EQ(RunRunner(dir, "", "--shot 3"), 2);
+    EXPECT_EQ(RunRunner(dir, "", "--frames 3 --shot 4:'" + (dir / "s.png").string() + "'"), 2);
 }
 
 TEST(RunnerScript, EscapeEndsTheProgramAtThatFramesPump)
