@@ -217,6 +217,35 @@ TEST_F(SpriteShaderGL, TexelAlphaOfExactlyATenthIsDrawn)
     }
 }
 
+TEST_F(SpriteShaderGL, OwnPassFiltersByPointAndBeginPicksTheFilter)
+{
+    // Two texels, black then white, stretched over 64 pixels: at 45 % across, point filtering
+    // gives black and linear filtering a blend.
+    TzTexture texture;
+    ASSERT_TRUE(MakeTexture(texture, 2, 1, {0, 0, 0, 255, 255, 255, 255, 255}));
+    enum Pass { kOwn, kLinear, kPoint };
+    struct Case {
+        Pass pass;
+        bool blended;
+    } cases[] = {{kOwn, false}, {kLinear, true}, {kPoint, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pass " << c.pass);
+        SetUp();
+        if (c.pass != kOwn)
+            Shader().Begin(c.pass == kLinear, true);
+        Shader().DrawTex(&texture, 0, 0, 64, 8, nullptr, nullptr, Vector2(0.0f, 0.0f));
+        Shader().End();
+        const int red = Pixel(640 + 29, 356).r;   // u = 29.5 / 64
+        if (c.blended) {
+            EXPECT_GT(red, 60);
+            EXPECT_LT(red, 200);
+        } else {
+            EXPECT_EQ(red, 0);
+            EXPECT_EQ(Pixel(640 + 34, 356).r, 255);   // just past the middle: the white texel
+        }
+    }
+}
+
 TEST_F(SpriteShaderGL, ColourStaysForLaterImagesWithoutOne)
 {
     TzTexture white;
