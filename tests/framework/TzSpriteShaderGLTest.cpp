@@ -339,6 +339,11 @@ TEST_F(SpriteShaderGL, DrawOutsideAPassRestoresDepthRasterizerAndSampler)
     Shader().DrawTex(&white, 0, 0, 50, 50, nullptr, nullptr, Vector2(0.5f, 0.5f));
     EXPECT_EQ(Pixel(640, 360).r, 255);
     EXPECT_FALSE(Shader().m_isBegin);
+    // The texture is unbound again after the draw.
+    ID3D11ShaderResourceView* view = nullptr;
+    m_context->PSGetShaderResources(0, 1, &view);
+    EXPECT_EQ(view, nullptr);
+    SafeRelease(view);
 
     custom.ExpectBound();
     EXPECT_EQ(Shader().m_savedDepthState, nullptr);
