@@ -368,16 +368,65 @@ std::shared_ptr<TzGLTFModel> Convert(const tinygltf::Model& model) {
     return out;
 }
 
+// The library copies a document's extras and extensions recursively: a few thousand levels of
+// brackets in a small file run it out of stack. No real model nests anywhere near this deep.
+constexpr size_t kMaxJsonDepth = 512;
+
+bool JsonDepthFits(const unsigned char* p, size_t n) {
+    size_t depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = p[i];
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// The JSON of a document: all of it, or the first chunk of a binary container.
+bool DocumentDepthFits(const unsigned char* p, size_t n, bool binary) {
+    if (!binary) return JsonDepthFits(p, n);
+    if (n < 20) return true;  // too short for a container: the library refuses it
+    uint32_t length;
+    std::memcpy(&length, p + 12, sizeof(length));
+    return JsonDepthFits(p + 20, std::min<size_t>(length, n - 20));
+}
+
+const char* DepthError() { return "JSON nested too deeply\n"; }
+
+// The document being loaded, so that the file callback can check it as it is read.
+struct Document {
+    std::string path;
+    bool binary = false;
+};
+
 // The library's own file access, except that only regular files are read: a uri or path that
 // names a folder reports an end offset of 2^63 on some file systems, which the library would
 // try to allocate, and a pipe or device could block or never end.
+// The document itself is also checked for depth as it is read.
 bool ReadRegularFile(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         if (err) *err += "File open error : " + path + "\n";
         return false;
     }
-    return tinygltf::ReadWholeFile(out, err, path, user);
+    if (!tinygltf::ReadWholeFile(out, err, path, nullptr)) return false;
+    const Document* doc = static_cast<const Document*>(user);
+    if (doc && path == doc->path && !DocumentDepthFits(out->data(), out->size(), doc->binary)) {
+        if (err) *err += DepthError();
+        out->clear();
+        return false;
+    }
+    return true;
 }
 
 // Only an image's uri is used, and the textures are read later by our own reader. The library
@@ -388,9 +437,9 @@ bool KeepImageUndecoded(tinygltf::Image*, const int, std::string*, std::string*,
     return true;
 }
 
-void UseSafeFileAccess(tinygltf::TinyGLTF& loader) {
+void UseSafeFileAccess(tinygltf::TinyGLTF& loader, Document* doc) {
     tinygltf::FsCallbacks fs = {&tinygltf::FileExists, &tinygltf::ExpandFilePath, &ReadRegularFile,
-                                &tinygltf::WriteWholeFile, nullptr};
+                                &tinygltf::WriteWholeFile, doc};
     loader.SetFsCallbacks(fs);
     loader.SetImageLoader(&KeepImageUndecoded, nullptr);
 }
@@ -431,7 +480,8 @@ std::shared_ptr<TzGLTFModel> TzLoadGLTFModel(const std::string& path) {
     tinygltf::TinyGLTF loader;
     std::string err, warn;
     bool ok;
-    UseSafeFileAccess(loader);
+    Document doc{path, ext == "glb"};
+    UseSafeFileAccess(loader, &doc);
     if (ext == "glb") {
         std::printf("Reading binary glTF\n");
         ok = Guarded([&] { return loader.LoadBinaryFromFile(&model, &err, &warn, path, tinygltf::REQUIRE_VERSION); }, err);
@@ -447,18 +497,20 @@ std::shared_ptr<TzGLTFModel> TzLoadGLTFModelFromMemory(const unsigned char* data
     tinygltf::Model model;
     tinygltf::TinyGLTF loader;
     std::string err, warn;
-    UseSafeFileAccess(loader);
+    UseSafeFileAccess(loader, nullptr);
     const bool fits = size <= std::numeric_limits<unsigned int>::max();
     const unsigned int length = static_cast<unsigned int>(size);
     bool ok;
+    const bool shallow = DocumentDepthFits(data, size, binary);
+    if (!shallow) err += DepthError();
     if (binary) {
         std::printf("Reading binary glTF\n");
-        ok = fits && Guarded([&] {
+        ok = fits && shallow && Guarded([&] {
             return loader.LoadBinaryFromMemory(&model, &err, &warn, data, length, baseDir, tinygltf::REQUIRE_VERSION);
         }, err);
     } else {
         std::printf("Reading ASCII glTF\n");
-        ok = fits && Guarded([&] {
+        ok = fits && shallow && Guarded([&] {
             return loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(data), length, baseDir,
                                               tinygltf::REQUIRE_VERSION);
         }, err);

@@ -334,6 +334,38 @@ TEST(TzGLTFModel, BrokenFilesGiveNoModelOrEmptyParts) {
     }
 }
 
+TEST(TzGLTFModel, DeeplyNestedJsonFailsInsteadOfExhaustingTheStack) {
+    TempDir dir;
+    struct Case { const char* name; size_t depth; bool loads; };
+    // A 40 kB file with 20000 levels in a node's extras took the library down with it.
+    const Case cases[] = {{"shallow.gltf", 100, true}, {"deep.gltf", 20000, false}, {"deep.glb", 20000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Brackets inside a string do not count.
+        std::string text = R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[{"name":")" +
+                           std::string(5000, '[') + R"(","extras":)" + std::string(c.depth, '[') +
+                           std::string(c.depth, ']') + "}]}";
+        const bool binary = std::string(c.name).ends_with(".glb");
+        std::vector<uint8_t> bytes;
+        auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bytes.push_back(uint8_t(v >> (8 * i))); };
+        if (binary) {
+            while (text.size() % 4) text += ' ';
+            u32(0x46546C67); u32(2); u32(uint32_t(20 + text.size()));
+            u32(uint32_t(text.size())); u32(0x4E4F534A);
+        }
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        WriteFile(dir / c.name, bytes.data(), bytes.size());
+        std::string out;
+        auto m = LoadQuiet(dir / c.name, &out);
+        EXPECT_EQ(bool(m), c.loads) << out;
+        if (m) EXPECT_EQ(m->Nodes.size(), 1u);
+        else EXPECT_TRUE(out.ends_with("Failed to parse glTF\n")) << out;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(bool(TzLoadGLTFModelFromMemory(bytes.data(), bytes.size(), binary, "")), c.loads);
+        testing::internal::GetCapturedStdout();
+    }
+}
+
 TEST(TzGLTFModel, FoldersAreNotReadAsFiles) {
     TempDir dir;
     std::filesystem::create_directories(dir / "models.gltf");
