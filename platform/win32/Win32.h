@@ -1,7 +1,8 @@
 // The Windows user-interface, timer, text and COM calls the game makes, over SDL2 and iconv.
 // Windows' own names and values, so framework and game code read as they would on Windows.
 //
-// Translations (each made in one place, Win32.cpp):
+// Translations (each made in one place: windows, queue and input in Win32Window.cpp, text in
+// Win32Text.cpp, time in Win32Time.cpp):
 // - Wide text is wchar_t holding UTF-16 code units (one unit per wchar_t, surrogates split),
 //   so wide strings compare and count as on Windows although wchar_t is 32-bit here.
 // - Every window is an SDL window created with SDL_WINDOW_OPENGL; HWND is an id, never reused.
