@@ -240,14 +240,22 @@ void ComputeWorldTransforms(TzGLTFModel& out) {
 constexpr size_t kMaxModelVertices = size_t(1) << 24;
 constexpr size_t kMaxModelFaces = size_t(1) << 24;
 
+// Every index checked and every primitive looked at also costs work, converted or not: many
+// nodes or primitives naming one large broken index list would otherwise check it again each
+// time, and empty primitives named over and over would pile up subsets. Past this the
+// remaining primitives are skipped too (at most a million primitives, or 2^26 indices).
+constexpr size_t kMaxModelWork = size_t(1) << 26;
+constexpr size_t kPrimitiveWork = 64;
+
 struct Budget {
     size_t vertices = kMaxModelVertices;
     size_t faces = kMaxModelFaces;
+    size_t work = kMaxModelWork;
 };
 
 // One triangle primitive, or nothing when it is unusable.
 std::shared_ptr<GLTFPrimitive> ConvertPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& p,
-                                                size_t materialCount, const Budget& budget) {
+                                                size_t materialCount, Budget& budget) {
     if (p.mode != TINYGLTF_MODE_TRIANGLES) return nullptr;
     const auto attr = [&](const char* name) {
         auto it = p.attributes.find(name);
@@ -262,7 +270,8 @@ std::shared_ptr<GLTFPrimitive> ConvertPrimitive(const tinygltf::Model& model, co
     const size_t faceCount = idx.Count() / 3;
     // An unknown component type reads nothing, but its count must still be backed by data.
     if (!idx.Covers(faceCount * 3, std::max<size_t>(idx.ComponentBytes(), 1))) return nullptr;
-    if (vertexCount > budget.vertices || faceCount > budget.faces) return nullptr;
+    if (vertexCount > budget.vertices || faceCount > budget.faces || faceCount * 3 > budget.work) return nullptr;
+    budget.work -= faceCount * 3;
     for (size_t k = 0; k < faceCount * 3; ++k) {
         const int i = idx.GetIndex(k);
         if (i < 0 || static_cast<size_t>(i) >= vertexCount) return nullptr;
@@ -328,6 +337,8 @@ void ConvertMeshes(const tinygltf::Model& model, TzGLTFModel& out) {
         if (!node.IsMesh) continue;
         std::vector<std::shared_ptr<GLTFPrimitive>> prims;
         for (const tinygltf::Primitive& p : model.meshes[model.nodes[i].mesh].primitives) {
+            if (budget.work < kPrimitiveWork) break;
+            budget.work -= kPrimitiveWork;
             auto prim = ConvertPrimitive(model, p, out.Materials.size(), budget);
             if (!prim) continue;
             budget.vertices -= prim->Vertices.size();

@@ -314,6 +314,20 @@ TEST(TzGLTFModel, MissingFilePrintsTheLibraryErrorThenFails) {
     }
 }
 
+TEST(TzGLTFModel, WarningTextComesBeforeErrorText) {
+    // A missing image is a warning; an animation channel without sampler an error the library
+    // reports without failing the load.
+    TempDir dir;
+    WriteFile(dir / "both.gltf", R"({"asset":{"version":"2.0"},"images":[{"uri":"nowhere.png"}],)"
+                                 R"("animations":[{"channels":[{}],"samplers":[]}]})");
+    std::string out;
+    LoadQuiet(dir / "both.gltf", &out);
+    const size_t warn = out.find("\nWarn: "), err = out.find("\nErr: ");
+    EXPECT_EQ(out.rfind("Reading ASCII glTF\nWarn: ", 0), 0u) << out;
+    ASSERT_NE(err, std::string::npos) << out;
+    EXPECT_LT(warn, err) << out;
+}
+
 TEST(TzGLTFModel, BrokenFilesGiveNoModelOrEmptyParts) {
     TempDir dir;
     // Not glTF at all, and truncated containers.
@@ -424,6 +438,40 @@ TEST(TzGLTFModel, UnusablePrimitivesAreSkipped) {
         EXPECT_TRUE(m->Nodes[0]->Vertices.empty());
         EXPECT_TRUE(m->Nodes[0]->Faces.empty());
         EXPECT_TRUE(m->Nodes[0]->Subsets.empty());
+    }
+}
+
+TEST(TzGLTFModel, NodesNamingOneMeshOverAndOverStayBounded) {
+    // 50000 nodes name a mesh whose million indices end in a bad one: checking them again for
+    // every node took minutes.
+    {
+        GltfDoc doc;
+        std::vector<uint8_t> idx(999999, 1);
+        idx.back() = 7;
+        json prim = {{"attributes", {{"POSITION", doc.AddFloats(kTri, "VEC3", 3)}}},
+                     {"indices", doc.AddAccessor(idx.data(), idx.size(), 5121, "SCALAR", idx.size())}};
+        const int mesh = doc.AddMesh({prim});
+        for (int i = 0; i < 50000; ++i) doc.AddNode({{"mesh", mesh}}, i == 0);
+        const auto start = std::chrono::steady_clock::now();
+        auto m = LoadDoc(doc);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        ASSERT_TRUE(m);
+        EXPECT_TRUE(m->Nodes.back()->IsMesh);
+        EXPECT_TRUE(m->Nodes.back()->Subsets.empty());
+    }
+    // Empty primitives named from many nodes: one subset each, up to a bound.
+    {
+        GltfDoc doc;
+        doc.AddFloats({0}, "SCALAR", 1);  // so that the buffer exists
+        json prim = {{"attributes", {{"POSITION", doc.AddFloats({}, "VEC3", 3)}}}, {"indices", doc.AddIndices({})}};
+        const int mesh = doc.AddMesh(std::vector<json>(1000, prim));
+        for (int i = 0; i < 4000; ++i) doc.AddNode({{"mesh", mesh}}, i == 0);
+        auto m = LoadDoc(doc);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->Nodes[0]->Subsets.size(), 1000u);
+        size_t subsets = 0;
+        for (const auto& n : m->Nodes) subsets += n->Subsets.size();
+        EXPECT_LE(subsets, size_t(1) << 20);
     }
 }
 
