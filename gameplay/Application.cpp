@@ -72,7 +72,10 @@ void Application::RunFrameLoop(Scene* (*makeFirstScene)())
     DWORD frames = 0;
     if (makeFirstScene != nullptr)
     {
-        GameManager::GetInstance().m_sceneManager.ChangeScene(makeFirstScene());
+        // The first scene is built before the game-wide state is asked for: its constructor
+        // is what creates that state, so the singletons are made (and destroyed) in order.
+        Scene* first = makeFirstScene();
+        GameManager::GetInstance().m_sceneManager.ChangeScene(first);
     }
     // The only seeding of rand: every random choice of the game draws from it.
     srand(timeGetTime());
