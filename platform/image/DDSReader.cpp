@@ -248,12 +248,7 @@ HRESULT LoadFromDDSMemory(const void* pSource, size_t size, DDS_FLAGS flags, Tex
 
 HRESULT LoadFromDDSFile(const wchar_t* szFile, DDS_FLAGS flags, TexMetadata* metadata, ScratchImage& image)
 {
-    image.Release();
-    std::vector<uint8_t> data;
-    const HRESULT hr = ReadWholeFile(szFile, data);
-    if (FAILED(hr))
-        return hr;
-    return LoadFromDDSMemory(data.data(), data.size(), flags, metadata, image);
+    return LoadFromFileWith(szFile, image, [&](const void* p, size_t n) { return LoadFromDDSMemory(p, n, flags, metadata, image); });
 }
 
 } // namespace DirectX

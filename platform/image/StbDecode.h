@@ -1,9 +1,22 @@
-// Shared body of the stb_image readers. Each reader's source includes stb_image built for its own
-// formats only (static, so the copies do not clash) and then this file; the body has internal
-// linkage for the same reason.
+// Shared body of the stb_image readers. Each reader's source defines the STBI_ONLY_ macros for its
+// own formats and then includes this file, which builds stb_image for those formats only (static,
+// so the copies do not clash); the body has internal linkage for the same reason.
 #pragma once
 
 #include "image/TextureKit.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_NO_FAILURE_STRINGS
+#define STBI_MAX_DIMENSIONS 16384
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
 
 #include <climits>
 #include <cstring>

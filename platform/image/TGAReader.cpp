@@ -1,20 +1,7 @@
 // Targa files through stb_image.
 #include "image/TextureKit.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#define STBI_NO_FAILURE_STRINGS
-#define STBI_MAX_DIMENSIONS 16384
 #define STBI_ONLY_TGA
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
 #include "image/StbDecode.h"
 
 namespace DirectX
@@ -27,12 +14,7 @@ HRESULT LoadFromTGAMemory(const void* pSource, size_t size, TexMetadata* metadat
 
 HRESULT LoadFromTGAFile(const wchar_t* szFile, TexMetadata* metadata, ScratchImage& image)
 {
-    image.Release();
-    std::vector<uint8_t> data;
-    const HRESULT hr = ReadWholeFile(szFile, data);
-    if (FAILED(hr))
-        return hr;
-    return LoadFromTGAMemory(data.data(), data.size(), metadata, image);
+    return LoadFromFileWith(szFile, image, [&](const void* p, size_t n) { return LoadFromTGAMemory(p, n, metadata, image); });
 }
 
 } // namespace DirectX

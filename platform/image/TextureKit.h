@@ -160,4 +160,16 @@ HRESULT CreateTextureEx(ID3D11Device* pDevice, const Image* srcImages, size_t ni
 std::string WidePathToUtf8(const wchar_t* path);
 HRESULT ReadWholeFile(const wchar_t* path, std::vector<uint8_t>& data);
 
+// The file form of a reader: the image is emptied, then the file's bytes go to its memory form.
+template <class FromMemory>
+HRESULT LoadFromFileWith(const wchar_t* path, ScratchImage& image, FromMemory fromMemory)
+{
+    image.Release();
+    std::vector<uint8_t> data;
+    const HRESULT hr = ReadWholeFile(path, data);
+    if (FAILED(hr))
+        return hr;
+    return fromMemory(data.data(), data.size());
+}
+
 } // namespace DirectX

@@ -5,22 +5,9 @@
 
 #include <cstring>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#define STBI_NO_FAILURE_STRINGS
-#define STBI_MAX_DIMENSIONS 16384
 #define STBI_ONLY_PNG
 #define STBI_ONLY_BMP
 #define STBI_ONLY_GIF
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
 #include "image/StbDecode.h"
 
 namespace DirectX
@@ -71,12 +58,9 @@ HRESULT LoadFromWICMemory(const void* pSource, size_t size, WIC_FLAGS flags, Tex
 HRESULT LoadFromWICFile(const wchar_t* szFile, WIC_FLAGS flags, TexMetadata* metadata, ScratchImage& image,
                         std::function<void(IWICMetadataQueryReader*)> getMQR)
 {
-    image.Release();
-    std::vector<uint8_t> data;
-    const HRESULT hr = ReadWholeFile(szFile, data);
-    if (FAILED(hr))
-        return hr;
-    return LoadFromWICMemory(data.data(), data.size(), flags, metadata, image, getMQR);
+    return LoadFromFileWith(szFile, image, [&](const void* p, size_t n) {
+        return LoadFromWICMemory(p, n, flags, metadata, image, getMQR);
+    });
 }
 
 } // namespace DirectX
