@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "RayModel.h"
 #include "TzGLTFModel.h"
 #include "TzRayToModel.h"
 #include "WavFile.h"
@@ -64,22 +65,6 @@ std::vector<float> Samples(const DirectX::Audio::WaveData& w) {
     for (size_t i = 0; i < s.size(); ++i)
         s[i] = float(int16_t(uint16_t(w.samples[2 * i] | (w.samples[2 * i + 1] << 8)))) / 32768.0f;
     return s;
-}
-
-// The model as TzModel::Load keeps its ray data, from the converted records.
-TzModel RayModel(const TzGLTFModel& g) {
-    TzModel m;
-    for (const auto& n : g.Nodes) {
-        TzModel::Node node;
-        node.LocalTransform = n->LocalTransform;
-        if (n->IsMesh) {
-            node.Mesh = std::make_shared<TzMesh>();
-            for (const TzMeshVertex& v : n->Vertices) node.Mesh->m_positions.push_back(v.Pos);
-            node.Mesh->m_faces = n->Faces;
-        }
-        m.m_nodes.push_back(node);
-    }
-    return m;
 }
 
 struct Bounds {
@@ -188,7 +173,7 @@ TEST(ContentFiles, DummyEnemyIsAClosedHullOfTheBodyRadius) {
             ++edges[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
         }
     for (const auto& [e, count] : edges) ASSERT_EQ(count, 2);
-    TzModel m = RayModel(*g);
+    TzModel m = qmtest::RayModel(*g);
     for (Vector3 from : {Vector3(0, 0, 50), Vector3(0, 0, -50), Vector3(50, 0, 0), Vector3(0, 50, 0),
                          Vector3(30, -30, 30)}) {
         float d = 0;
@@ -206,7 +191,7 @@ TEST(ContentFiles, PlayerPartsSitWhereTheirPlacementsExpect) {
     Bounds lb = BoundsOf(*left);
     EXPECT_LT(lb.lo.z, -4.0f);
     EXPECT_NEAR(lb.hi.z, 0.4f, 0.2f);
-    TzModel lm = RayModel(*left);
+    TzModel lm = qmtest::RayModel(*left);
     float ld = 0;
     EXPECT_TRUE(TzRayToModel(&lm, Matrix::Identity, Vector3(0, 0, 3), Vector3(0, 0, -1), ld));
     EXPECT_LT(3 - ld, 0.6f);
@@ -217,7 +202,7 @@ TEST(ContentFiles, PlayerPartsSitWhereTheirPlacementsExpect) {
     Bounds kb = BoundsOf(*katana);
     EXPECT_NEAR(kb.lo.x, -15.0f, 0.05f);
     EXPECT_LT(kb.hi.x, 4.0f);
-    TzModel km = RayModel(*katana);
+    TzModel km = qmtest::RayModel(*katana);
     for (float x = -1.5f; x >= -14.5f; x -= 1.0f) {
         float d = 0;
         EXPECT_TRUE(TzRayToModel(&km, Matrix::Identity, Vector3(x, 0, 5), Vector3(0, 0, -1), d)) << x;
@@ -226,7 +211,7 @@ TEST(ContentFiles, PlayerPartsSitWhereTheirPlacementsExpect) {
     // The right hand holds the grip where the katana is placed, (-0.5, -0.25, 2) in arm space.
     auto right = Load("Data/Object/PlayerParts/RightArm.gltf");
     ASSERT_TRUE(right);
-    TzModel rm = RayModel(*right);
+    TzModel rm = qmtest::RayModel(*right);
     float d = 0;
     EXPECT_TRUE(TzRayToModel(&rm, Matrix::Identity, Vector3(-0.2f, 3, 2), Vector3(0, -1, 0), d));
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../../content/Course.h"
+#include "RayModel.h"
 #include "TzGLTFModel.h"
 #include "TzRayToModel.h"
 
@@ -21,22 +22,8 @@ namespace {
 // (the ray queries read only the CPU copies).
 const TzModel& Stage() {
     static std::unique_ptr<TzModel> model = [] {
-        auto m = std::make_unique<TzModel>();
         auto g = TzLoadGLTFModel("Data/Object/StageObject/Stage.gltf");
-        if (!g) return m;
-        for (const auto& n : g->Nodes) {
-            TzModel::Node node;
-            node.Name = n->Name;
-            node.Index = n->NodeIndex;
-            node.LocalTransform = n->LocalTransform;
-            if (n->IsMesh) {
-                node.Mesh = std::make_shared<TzMesh>();
-                for (const TzMeshVertex& v : n->Vertices) node.Mesh->m_positions.push_back(v.Pos);
-                node.Mesh->m_faces = n->Faces;
-            }
-            m->m_nodes.push_back(node);
-        }
-        return m;
+        return g ? std::make_unique<TzModel>(qmtest::RayModel(*g)) : std::make_unique<TzModel>();
     }();
     return *model;
 }
