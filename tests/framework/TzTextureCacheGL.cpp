@@ -3,6 +3,7 @@
 #include "TzTexture.h"
 #include "TzTextureCache.h"
 
+#include "../support/FrameworkDeviceSuite.h"
 #include "../support/TestImages.h"
 #include "../support/TextureDraw.h"
 
@@ -15,21 +16,9 @@ using namespace testimages;
 namespace
 {
 
-class TzTextureCacheGL : public ::testing::Test
+class TzTextureCacheGL : public FrameworkDeviceSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(s_device.Create());
-        TzDirect3D::GetInstance().m_pDevice = s_device.device;
-        TzDirect3D::GetInstance().m_pDeviceContext = s_device.context;
-    }
-    static void TearDownTestSuite()
-    {
-        TzDirect3D::GetInstance().m_pDevice = nullptr;
-        TzDirect3D::GetInstance().m_pDeviceContext = nullptr;
-        s_device.Release();
-    }
     void SetUp() override
     {
         // The cache is keyed by the text the game passes: relative paths, as in the game.
@@ -38,12 +27,9 @@ protected:
     }
     void TearDown() override { std::filesystem::current_path(m_oldDir); }
 
-    static texturedraw::Device s_device;
     ScratchFolder m_dir{"qm-texturecache"};
     std::filesystem::path m_oldDir;
 };
-
-texturedraw::Device TzTextureCacheGL::s_device;
 
 TEST_F(TzTextureCacheGL, SamePathGivesTheSameTextureAndReadsTheFileOnce)
 {

@@ -28,48 +28,42 @@ void Count()
     if (g_watching)
         ++g_fileCalls;
 }
+
+// The mode argument, passed only with the flags that may create a file.
+mode_t ModeOf(int flags, va_list ap)
+{
+    return (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(ap, int)) : mode_t(0);
+}
 } // namespace
 
 extern "C" {
 int open(const char* path, int flags, ...)
 {
     Count();
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE))
-    {
-        va_list ap;
-        va_start(ap, flags);
-        mode = mode_t(va_arg(ap, int));
-        va_end(ap);
-    }
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = ModeOf(flags, ap);
+    va_end(ap);
     static auto next = Next<int (*)(const char*, int, ...)>("open");
     return next(path, flags, mode);
 }
 int open64(const char* path, int flags, ...)
 {
     Count();
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE))
-    {
-        va_list ap;
-        va_start(ap, flags);
-        mode = mode_t(va_arg(ap, int));
-        va_end(ap);
-    }
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = ModeOf(flags, ap);
+    va_end(ap);
     static auto next = Next<int (*)(const char*, int, ...)>("open64");
     return next(path, flags, mode);
 }
 int openat(int dir, const char* path, int flags, ...)
 {
     Count();
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE))
-    {
-        va_list ap;
-        va_start(ap, flags);
-        mode = mode_t(va_arg(ap, int));
-        va_end(ap);
-    }
+    va_list ap;
+    va_start(ap, flags);
+    const mode_t mode = ModeOf(flags, ap);
+    va_end(ap);
     static auto next = Next<int (*)(int, const char*, int, ...)>("openat");
     return next(dir, path, flags, mode);
 }

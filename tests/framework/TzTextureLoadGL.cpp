@@ -4,6 +4,7 @@
 #include "TzTexture.h"
 #include "TzTextureLoad.h"
 
+#include "../support/FrameworkDeviceSuite.h"
 #include "../support/TestImages.h"
 #include "../support/TextureDraw.h"
 
@@ -14,32 +15,17 @@ using namespace testimages;
 namespace
 {
 
-class TzTextureLoadGL : public ::testing::Test
+class TzTextureLoadGL : public FrameworkDeviceSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(s_device.Create());
-        TzDirect3D::GetInstance().m_pDevice = s_device.device;
-        TzDirect3D::GetInstance().m_pDeviceContext = s_device.context;
-    }
-    static void TearDownTestSuite()
-    {
-        TzDirect3D::GetInstance().m_pDevice = nullptr;
-        TzDirect3D::GetInstance().m_pDeviceContext = nullptr;
-        s_device.Release();
-    }
     std::string Put(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         WriteFile(m_dir.Path() / name, bytes);
         return (m_dir.Path() / name).string();
     }
 
-    static texturedraw::Device s_device;
     ScratchFolder m_dir{"qm-textureload"};
 };
-
-texturedraw::Device TzTextureLoadGL::s_device;
 
 TEST_F(TzTextureLoadGL, PngLoadsWithOneLevelAndOnlyAShaderResourceView)
 {
