@@ -10,7 +10,7 @@
 
 #include <stb/stb_image.h>
 
-#include "GLTestContext.h"
+#include "GLContextSuite.h"
 #include "TzDirect3D.h"
 #include "TzModelCache.h"
 #include "TzTextureLoad.h"
@@ -38,17 +38,7 @@ Decoded Decode(const std::string& path) {
     return d;
 }
 
-class ContentGL : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { s_ctx = new GLTestContext(); }
-    static void TearDownTestSuite() {
-        delete s_ctx;
-        s_ctx = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(s_ctx->IsReady()) << s_ctx->Error(); }
-    static GLTestContext* s_ctx;
-};
-GLTestContext* ContentGL::s_ctx = nullptr;
+class ContentGL : public GLContextSuite {};
 
 struct TextureSpec {
     const char* name;

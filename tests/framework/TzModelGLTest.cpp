@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "GLTestContext.h"
+#include "GLContextSuite.h"
 #include "TestImages.h"
 #include "TzDirect3D.h"
 #include "TzGLTFFixture.h"
@@ -22,15 +22,8 @@ namespace {
 
 const std::vector<float> kTri = {0, 0, 0, 1, 0, 0, 0, 1, 0};
 
-class TzModelGL : public testing::Test {
+class TzModelGL : public GLContextSuite {
 protected:
-    static void SetUpTestSuite() { s_ctx = new GLTestContext(); }
-    static void TearDownTestSuite() {
-        delete s_ctx;
-        s_ctx = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(s_ctx->IsReady()) << s_ctx->Error(); }
-
     static TzModel* Get(TzModelCache& cache, const std::string& path) {
         testing::internal::CaptureStdout();
         TzModel* m = cache.Get(path);
@@ -39,10 +32,8 @@ protected:
     }
     static const std::shared_ptr<TzTexture>& White() { return TzDirect3D::GetInstance().m_texWhite; }
 
-    static GLTestContext* s_ctx;
     TempDir m_dir;
 };
-GLTestContext* TzModelGL::s_ctx = nullptr;
 
 // A model whose only material names the image "Enemy.png".
 GltfDoc TexturedDoc() {
