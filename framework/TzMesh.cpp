@@ -6,21 +6,27 @@
 
 #include "TzDirect3D.h"
 
+namespace {
+
+// A list too large for a 32-bit byte size gets no buffer rather than a truncated one.
+template <class T>
+void CreateBufferOf(TzBuffer& buffer, UINT bindFlags, const std::vector<T>& items) {
+    if (items.size() > std::numeric_limits<UINT>::max() / sizeof(T)) return;
+    D3D11_SUBRESOURCE_DATA init = {};
+    init.pSysMem = items.data();
+    buffer.Create(bindFlags, static_cast<UINT>(items.size() * sizeof(T)), D3D11_USAGE_DEFAULT, &init);
+}
+
+}  // namespace
+
 TzMesh::~TzMesh() { Release(); }
 
 bool TzMesh::Create(const std::vector<TzMeshVertex>& vertices, const std::vector<TzMeshFace>& faces,
                     const std::vector<TzMeshSubset>& subsets) {
     Release();
     m_subsets = subsets;
-    constexpr size_t kMaxBytes = std::numeric_limits<UINT>::max();
     if (!vertices.empty()) {
-        // A list too large for a 32-bit byte size gets no buffer rather than a truncated one.
-        if (vertices.size() <= kMaxBytes / sizeof(TzMeshVertex)) {
-            D3D11_SUBRESOURCE_DATA init = {};
-            init.pSysMem = vertices.data();
-            m_vb.Create(D3D11_BIND_VERTEX_BUFFER, static_cast<UINT>(vertices.size() * sizeof(TzMeshVertex)),
-                        D3D11_USAGE_DEFAULT, &init);
-        }
+        CreateBufferOf(m_vb, D3D11_BIND_VERTEX_BUFFER, vertices);
         m_positions.resize(vertices.size());
         DirectX::XMFLOAT3 lo = vertices[0].Pos, hi = lo;
         for (size_t i = 0; i < vertices.size(); ++i) {
@@ -35,12 +41,7 @@ bool TzMesh::Create(const std::vector<TzMeshVertex>& vertices, const std::vector
                                                   sizeof(DirectX::XMFLOAT3));
     }
     if (!faces.empty()) {
-        if (faces.size() <= kMaxBytes / sizeof(TzMeshFace)) {
-            D3D11_SUBRESOURCE_DATA init = {};
-            init.pSysMem = faces.data();
-            m_ib.Create(D3D11_BIND_INDEX_BUFFER, static_cast<UINT>(faces.size() * sizeof(TzMeshFace)),
-                        D3D11_USAGE_DEFAULT, &init);
-        }
+        CreateBufferOf(m_ib, D3D11_BIND_INDEX_BUFFER, faces);
         m_faces = faces;
     }
     return true;
