@@ -377,7 +377,7 @@ class CurrentScope
 {
 public:
     explicit CurrentScope(Device* device)
-        : m_window(SDL_GL_GetCurrentWindow()), m_context(SDL_GL_GetCurrentContext()), m_device(device)
+        : m_window(SDL_GL_GetCurrentWindow()), m_context(SDL_GL_GetCurrentContext())
     {
         device->EnsureCurrent();
     }
@@ -392,7 +392,6 @@ public:
 private:
     SDL_Window* m_window;
     SDL_GLContext m_context;
-    Device* m_device;
 };
 
 // The GL state last set, so that a draw changes only what differs.
