@@ -30,12 +30,16 @@ void Put32(std::vector<uint8_t>& b, uint32_t v) {
     Put16(b, v >> 16);
 }
 
+void PutTag(std::vector<uint8_t>& b, const char* tag) {
+    for (; *tag != '\0'; ++tag) b.push_back(uint8_t(*tag));
+}
+
 bool WriteWav(const std::string& path, const Sound& snd) {
     std::vector<uint8_t> b;
     uint32_t data = uint32_t(snd.s.size() * 2);
-    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    PutTag(b, "RIFF");
     Put32(b, 36 + data);
-    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(b, "WAVEfmt ");
     Put32(b, 16);
     Put16(b, 1);  // PCM
     Put16(b, uint32_t(snd.channels));
@@ -43,7 +47,7 @@ bool WriteWav(const std::string& path, const Sound& snd) {
     Put32(b, uint32_t(kRate * 2 * snd.channels));
     Put16(b, uint32_t(2 * snd.channels));
     Put16(b, 16);
-    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    PutTag(b, "data");
     Put32(b, data);
     for (float v : snd.s) {
         int q = int(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));

@@ -32,8 +32,9 @@ struct FontFile
     {
         std::vector<uint8_t> out = {'D', 'X', 'T', 'K', 'f', 'o', 'n', 't'};
         auto put = [&out](const void* p, size_t n) {
-            const auto* b = static_cast<const uint8_t*>(p);
-            out.insert(out.end(), b, b + n);
+            const size_t at = out.size();
+            out.resize(at + n);
+            std::memcpy(out.data() + at, p, n);
         };
         const uint32_t n = glyphCount.value_or(uint32_t(glyphs.size()));
         put(&n, 4);
