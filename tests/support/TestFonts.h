@@ -32,6 +32,8 @@ struct FontFile
     {
         std::vector<uint8_t> out = {'D', 'X', 'T', 'K', 'f', 'o', 'n', 't'};
         auto put = [&out](const void* p, size_t n) {
+            if (n == 0)
+                return;
             const size_t at = out.size();
             out.resize(at + n);
             std::memcpy(out.data() + at, p, n);
