@@ -21,14 +21,7 @@ layout(std140, row_major) uniform cbMaterial {   // b1
     Material g_Material;
 };
 
-layout(std140, row_major) uniform cbCamera {   // b7
-    mat4 g_mV;
-    mat4 g_mP;
-    vec3 g_CamPos;
-    int g_DistanceFogEnable;
-    vec3 g_DistanceFogColor;
-    float g_DistanceFogDensity;
-};
+#include "Camera.glslinc"
 
 struct PointLight {
     vec3 color;

@@ -9,14 +9,7 @@ layout(std140, row_major) uniform cbObject {   // b0
     float g_AlphaTestThreshold;
 };
 
-layout(std140, row_major) uniform cbCamera {   // b7
-    mat4 g_mV;
-    mat4 g_mP;
-    vec3 g_CamPos;
-    int g_DistanceFogEnable;
-    vec3 g_DistanceFogColor;
-    float g_DistanceFogDensity;
-};
+#include "Camera.glslinc"
 
 layout(location = 0) in vec4 POSITION0;   // w = 1 from the input assembler
 layout(location = 1) in vec2 TEXCOORD0;
