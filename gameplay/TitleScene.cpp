@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "BgmPlayer.h"
+#include "Game.h"
 #include "GameManager.h"
 #include "TzShaderManager.h"
 #include "TzSoundEffect.h"
@@ -91,11 +92,11 @@ void TitleScene::Update()
     }
 
     if (m_isClicked) {
-        // The screen holds at black once the fade has ended, so the end is reached only once:
-        // that update is where the run's game scene will be requested.
-        if (m_fadeAlpha < kFadeEnd) {
-            m_fadeAlpha += kFadeStep;
-            m_jitter += kJitterFadeStep;
+        m_fadeAlpha += kFadeStep;
+        m_jitter += kJitterFadeStep;
+        // The 21st update counting the click's own; the scene manager switches next frame.
+        if (m_fadeAlpha >= kFadeEnd) {
+            GameManager::GetInstance().m_sceneManager.ChangeScene(new Game());
         }
         return;
     }

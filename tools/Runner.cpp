@@ -30,6 +30,9 @@
 #include "Application.h"
 #include "GameManager.h"
 #include "Scene.h"
+#include "Camera.h"
+#include "Game.h"
+#include "Player.h"
 #include "TitleScene.h"
 #include "TzDirect3D.h"
 #include "win32/Win32.h"
@@ -240,6 +243,24 @@ bool WriteScreenshot(const std::string& path)
     return ok;
 }
 
+// The run's state as "key value..." words; floats with enough digits to compare to 1e-4.
+void WriteGameTrace(std::ostream& out, const Game& game)
+{
+    GameManager& gm = GameManager::GetInstance();
+    const Player& p = *game.m_player;
+    char values[640];
+    std::snprintf(values, sizeof values,
+                  " pos %.9g %.9g %.9g vel %.9g %.9g %.9g yaw %.9g pitch %.9g airborne %d attached %d pulling %d"
+                  " sliding %d slide %.9g pull %.9g fov %.9g aim %.9g down %d cleared %d cp1 %d cp2 %d seconds %d"
+                  " retries %d",
+                  p.m_pos.x, p.m_pos.y, p.m_pos.z, p.m_velocity.x, p.m_velocity.y, p.m_velocity.z, p.m_yaw, p.m_pitch,
+                  p.m_isAirborne ? 1 : 0, p.m_isAttached ? 1 : 0, p.m_isPulling ? 1 : 0, p.m_isSliding ? 1 : 0,
+                  p.m_slideSpeed, p.m_pullSpeed, game.m_camera->m_fov, game.AimDistance(), game.m_isDown ? 1 : 0,
+                  game.m_isCleared ? 1 : 0, game.m_checkpoint1Reached ? 1 : 0, game.m_checkpoint2Reached ? 1 : 0,
+                  gm.m_playSeconds, gm.m_retryCount);
+    out << values;
+}
+
 void WriteTrace(std::ostream& out, int frame)
 {
     SceneManager& scenes = GameManager::GetInstance().m_sceneManager;
@@ -253,6 +274,9 @@ void WriteTrace(std::ostream& out, int frame)
         std::snprintf(values, sizeof values, " clicked %d fade %.9g jitter %d alpha %.9g", title->m_isClicked ? 1 : 0,
                       title->m_fadeAlpha, title->m_jitter, title->m_titleCharAlpha);
         out << values;
+    }
+    if (auto* game = dynamic_cast<Game*>(current)) {
+        WriteGameTrace(out, *game);
     }
     out << '\n';
 }

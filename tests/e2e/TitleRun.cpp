@@ -1,4 +1,5 @@
-// The real program driven by the runner: 60 frames on the title, a click, the fade to black.
+// The real program driven by the runner: 60 frames on the title, a click, the fade to black and
+// the run that follows it.
 // Checks the runner's trace of the title's state and its screenshots against the title image.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -115,8 +116,11 @@ TEST_F(TitleRun, RunnerRunsEveryFrameOnTheTitle)
 {
     ASSERT_EQ(s_status, 0);
     ASSERT_EQ(s_trace.size(), static_cast<size_t>(kFrames));
+    // The 21st update counting the click asks for the run, which starts the next frame.
+    const int requestFrame = kClickFrame + 20;
     for (const auto& [frame, line] : s_trace) {
-        EXPECT_EQ(line.scene, "TitleScene") << "frame " << frame;
+        EXPECT_EQ(line.scene, frame <= requestFrame ? "TitleScene" : "Game") << "frame " << frame;
+        EXPECT_EQ(line.next, frame == requestFrame ? "Game" : "") << "frame " << frame;
     }
 }
 
@@ -208,7 +212,7 @@ TEST_F(TitleRun, FadedFramesAreBlack)
     ASSERT_EQ(almost.width, 1280);
     EXPECT_GT(maxChannel(almost), 0);
     EXPECT_LE(maxChannel(almost), 14);
-    for (int frame : {kClickFrame + 19, kClickFrame + 20, kFrames}) {
+    for (int frame : {kClickFrame + 19, kClickFrame + 20}) {
         const Image black = LoadPng(Shot(frame), 3);
         ASSERT_EQ(black.width, 1280) << "frame " << frame;
         EXPECT_EQ(maxChannel(black), 0) << "frame " << frame;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "BgmPlayer.h"
+#include "Game.h"
 #include "GameManager.h"
 #include "TitleScene.h"
 #include "TzAudioManager.h"
@@ -164,6 +165,7 @@ TEST_F(TitleSceneTest, ClickWidensTheGlitchByFivePerFrameAndFadesOutOnThe21stUpd
     const int firstAfterSeed = rand();
     srand(99);
 
+    SceneManager& scenes = GameManager::GetInstance().m_sceneManager;
     Hold(VK_LBUTTON, true);
     for (int update = 1; update <= 21; ++update) {
         title.Update();
@@ -174,6 +176,7 @@ TEST_F(TitleSceneTest, ClickWidensTheGlitchByFivePerFrameAndFadesOutOnThe21stUpd
         EXPECT_EQ(title.m_jitter, atClick + 5 * update) << "update " << update;
         if (update < 21) {
             EXPECT_LT(title.m_fadeAlpha, 1.05f) << "update " << update;
+            EXPECT_EQ(scenes.m_nextScene, nullptr) << "update " << update;
         }
     }
     EXPECT_GE(title.m_fadeAlpha, 1.05f);
@@ -181,14 +184,10 @@ TEST_F(TitleSceneTest, ClickWidensTheGlitchByFivePerFrameAndFadesOutOnThe21stUpd
     // No random draw while fading.
     EXPECT_EQ(rand(), firstAfterSeed);
 
-    // Until the run exists the screen holds at black: nothing moves any more.
-    const float fade = title.m_fadeAlpha;
-    const int jitter = title.m_jitter;
-    for (int update = 0; update < 30; ++update) {
-        title.Update();
-    }
-    EXPECT_EQ(title.m_fadeAlpha, fade);
-    EXPECT_EQ(title.m_jitter, jitter);
+    // The 21st update asks for the run; the scene manager owns it from the request on.
+    ASSERT_NE(scenes.m_nextScene, nullptr);
+    EXPECT_NE(dynamic_cast<Game*>(scenes.m_nextScene), nullptr);
+    scenes.Release();
 }
 
 TEST_F(TitleSceneTest, FadeIsBelowBlackThresholdAfter20Updates)

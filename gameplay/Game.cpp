@@ -1,0 +1,174 @@
+// The game scene: the fixed order of a run's frame over its members, and the run's outcome.
+#include "Game.h"
+
+#include <exception>
+#include <limits>
+
+#include "BgmPlayer.h"
+#include "Camera.h"
+#include "GameManager.h"
+#include "Player.h"
+#include "Reticle.h"
+#include "Stage.h"
+#include "TzDirect3D.h"
+#include "TzShaderManager.h"
+#include "toolkit/SpriteFontKit.h"
+#include "win32/Win32.h"
+
+using namespace DirectX;
+using namespace DirectX::SimpleMath;
+
+namespace {
+
+constexpr float kCheckpoint1Z = 500.0f;
+constexpr float kCheckpoint2Z = 1050.0f;
+constexpr float kGoalZ = 2000.0f;
+constexpr float kFallY = -150.0f;
+const Vector3 kCheckpoint1Spawn(0.0f, 200.0f, 520.0f);
+const Vector3 kCheckpoint2Spawn(0.0f, 135.0f, 1050.0f);
+constexpr int32_t kFramesPerSecond = 60;
+
+// Binds a state from the device's factories and gives the reference back: the context keeps its own.
+void BindStates(int blendMode, bool depthWrite)
+{
+    TzDirect3D& d3d = TzDirect3D::GetInstance();
+    ID3D11DeviceContext* context = d3d.m_pDeviceContext;
+    if (!context) {
+        return;
+    }
+    const FLOAT factor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (ID3D11BlendState* blend = d3d.CreateBlendState(blendMode)) {
+        context->OMSetBlendState(blend, factor, 0xFFFFFFFF);
+        blend->Release();
+    }
+    if (ID3D11DepthStencilState* depth = d3d.CreateDepthStencilState(true, depthWrite)) {
+        context->OMSetDepthStencilState(depth, 0);
+        depth->Release();
+    }
+}
+
+}  // namespace
+
+Game::Game()
+{
+    ShowCursor(FALSE);
+
+    m_player = new Player(this);
+    m_stage = new Stage();
+    m_reticle = new Reticle();
+    m_camera = new Camera(60.0f);
+
+    // A retry keeps the game music running.
+    BgmPlayer& bgm = BgmPlayer::GetInstance();
+    if (!bgm.m_isGameBgmStarted) {
+        bgm.PlayGameBgm();
+        bgm.m_isGameBgmStarted = true;
+    }
+
+    TzShaderManager& shaders = TzShaderManager::GetInstance();
+    cbCamera& camera = shaders.m_cbCamera.Work();
+    camera.g_DistanceFogEnable = 1;
+    camera.g_DistanceFogColor = Vector3(0.0f, 0.0f, 0.0f);
+    camera.g_DistanceFogDensity = 0.001f;
+    shaders.m_cbLight.Work().g_AmbientLight = Vector3(0.4f, 0.4f, 0.4f);
+
+    // The font kit reports a missing or malformed file by throwing; the run goes on without it.
+    try {
+        m_spriteFont = new SpriteFont(TzDirect3D::GetInstance().m_pDevice, L"Data/Font/SpriteFont.dat", false);
+    } catch (const std::exception&) {
+        m_spriteFont = nullptr;
+    }
+}
+
+Game::~Game()
+{
+    ShowCursor(TRUE);
+    delete m_player;
+    delete m_stage;
+    delete m_reticle;
+    delete m_camera;
+    delete m_spriteFont;
+}
+
+void Game::Update()
+{
+    GameManager& gm = GameManager::GetInstance();
+    // Last frame's position: the frame that crosses a line is still played in full.
+    const Vector3 pos = m_player->m_pos;
+    if (pos.z >= kCheckpoint1Z) {
+        m_checkpoint1Reached = true;
+    }
+    if (m_checkpoint1Reached) {
+        gm.m_spawnPos = kCheckpoint1Spawn;
+    }
+    if (pos.z >= kCheckpoint2Z) {
+        m_checkpoint2Reached = true;
+    }
+    if (m_checkpoint2Reached) {
+        gm.m_spawnPos = kCheckpoint2Spawn;
+    }
+    if (pos.z > kGoalZ) {
+        m_isCleared = true;
+    }
+    if (pos.y < kFallY) {
+        m_isDown = true;
+    }
+
+    if (!m_isCleared && !m_isDown) {
+        m_player->Update(false, false);
+        m_stage->Update();
+        if (++m_frameCount >= kFramesPerSecond) {
+            ++gm.m_playSeconds;
+            m_frameCount = 0;
+        }
+    }
+
+    // The light points down and away along the view's horizontal direction.
+    const Vector3 look = m_player->GetForward();
+    cbLight& light = TzShaderManager::GetInstance().m_cbLight.Work();
+    Vector3 dir(look.x, -1.0f, look.z);
+    dir.Normalize();
+    light.g_DL_Dir = dir;
+    light.g_DL_Color = Vector3(2.0f, 2.0f, 2.0f);
+}
+
+void Game::SetCamera()
+{
+    m_camera->Update(false);
+}
+
+float Game::AimDistance() const
+{
+    float d = 0.0f;
+    const bool isHit = m_stage->RayTest(m_player->m_pos, m_player->GetForward(), d);
+    // Nothing in the line of sight (the sky) is out of the wire's reach, not at distance 0.
+    return isHit ? d : std::numeric_limits<float>::infinity();
+}
+
+void Game::Draw()
+{
+    TzShaderManager& shaders = TzShaderManager::GetInstance();
+    TzDirect3D& d3d = TzDirect3D::GetInstance();
+
+    shaders.m_standardShader.SetToDevice();
+    m_stage->Draw();
+
+    shaders.m_effectShader.SetToDevice();
+    m_stage->DrawVoidPlanes();
+
+    BindStates(2, false);
+    m_stage->DrawParticles();
+
+    BindStates(1, true);
+
+    // The first-person parts: nothing of the world may hide them.
+    shaders.m_standardShader.SetToDevice();
+    if (d3d.m_pDeviceContext) {
+        d3d.m_pDeviceContext->ClearDepthStencilView(d3d.m_zBuffer->m_dsv, D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL, 1.0f, 0);
+    }
+
+    TzSpriteShader& sprite = shaders.m_spriteShader;
+    sprite.Begin(false, true);
+    m_reticle->Draw(AimDistance());
+    sprite.End();
+}
