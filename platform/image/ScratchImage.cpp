@@ -77,7 +77,7 @@ HRESULT ScratchImage::Initialize2D(DXGI_FORMAT fmt, size_t width, size_t height,
 {
     Release();
     if (width == 0 || height == 0 || arraySize == 0 || width > kMaxTextureDimension
-        || height > kMaxTextureDimension || arraySize > 2048)
+        || height > kMaxTextureDimension || arraySize > kMaxArraySize)
         return E_INVALIDARG;
     const size_t fullChain = CountMips(width, height);
     if (mipLevels == 0)

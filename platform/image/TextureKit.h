@@ -1,6 +1,7 @@
-// The texture kit: image files (PNG, BMP, GIF, DDS, TGA, Radiance HDR) read into CPU
+// The texture kit: image files (PNG, BMP, JPEG, GIF, DDS, TGA, Radiance HDR) read into CPU
 // images with their metadata, mip chains built on the CPU, and Direct3D textures made from them.
-// PNG-family decoding leans on stb_image; DDS is our own reader.
+// PNG, BMP, TGA and HDR decoding leans on stb_image, JPEG on libjpeg-turbo, GIF on giflib; DDS
+// is our own reader.
 #pragma once
 
 #include "d3d11/Direct3D11.h"
@@ -59,9 +60,10 @@ enum CREATETEX_FLAGS : uint32_t
     CREATETEX_FORCE_SRGB = 0x2,
 };
 
-// Limits of what the readers accept: the Direct3D 11 texture size and a budget for one
-// decoded image set, so that a forged header cannot ask for gigabytes.
+// Limits of what the readers accept: the Direct3D 11 texture size and array length, and a
+// budget for one decoded image set, so that a forged header cannot ask for gigabytes.
 constexpr size_t kMaxTextureDimension = 16384;
+constexpr size_t kMaxArraySize = 2048;
 constexpr uint64_t kMaxImageSetBytes = uint64_t(1) << 28;
 
 struct TexMetadata

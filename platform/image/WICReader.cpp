@@ -1,13 +1,13 @@
-// The imaging component's formats: PNG, BMP and GIF (its first frame), through stb_image.
-// JPEG is left out: the stb_image 2.27 that the system ships reads past its Huffman tables on
-// crafted JPEG files, and nothing outside the decoder can screen for it.
+// The imaging component's formats: PNG and BMP through stb_image, JPEG through libjpeg-turbo
+// and GIF, every frame of it, through giflib. stb_image's own JPEG and GIF readers are left out:
+// the 2.27 that the system ships reads past its Huffman tables on crafted JPEG files.
 #include "image/TextureKit.h"
+#include "image/WICDecoders.h"
 
 #include <cstring>
 
 #define STBI_ONLY_PNG
 #define STBI_ONLY_BMP
-#define STBI_ONLY_GIF
 #include "image/StbDecode.h"
 
 namespace DirectX
@@ -47,8 +47,10 @@ bool PngChunksFit(const uint8_t* p, size_t n)
 HRESULT LoadFromWICMemory(const void* pSource, size_t size, WIC_FLAGS flags, TexMetadata* metadata,
                           ScratchImage& image, std::function<void(IWICMetadataQueryReader*)> getMQR)
 {
-    // Multi-frame GIFs give their first frame: decoding every frame at once would let a small
-    // file claim one full canvas per frame.
+    if (WICDecoders::IsJpeg(pSource, size))
+        return WICDecoders::DecodeJpeg(pSource, size, metadata, image);
+    if (WICDecoders::IsGif(pSource, size))
+        return WICDecoders::DecodeGif(pSource, size, (flags & WIC_FLAGS_ALL_FRAMES) != 0, metadata, image);
     const auto* bytes = static_cast<const uint8_t*>(pSource);
     if (bytes && !PngChunksFit(bytes, size))
         return E_FAIL;

@@ -138,8 +138,10 @@ TEST_F(TextureKitReaders, OtherImagingFormatsTgaAndHdrRead)
     ScratchImage img;
     ASSERT_EQ(LoadFromWICFile(Wide(m_dir.Path() / "a.bmp").c_str(), WIC_FLAGS_NONE, &md, img), S_OK);
     EXPECT_EQ(PixelAt(*img.GetImage(0, 0, 0), 1, 0), 0xFF00FF00u);
-    // JPEG is refused (the decoder available cannot read hostile files safely).
-    EXPECT_TRUE(FAILED(LoadAny(Wide(m_dir.Path() / "a.jpg"), md, img)));
+    // Another encoder's JPEG reads as well (JPEG has its own tests below).
+    ASSERT_EQ(LoadAny(Wide(m_dir.Path() / "a.jpg"), md, img), S_OK);
+    EXPECT_EQ(md.width, 2u);
+    EXPECT_EQ(md.format, DXGI_FORMAT_R8G8B8A8_UNORM);
 
     // Targa is not an imaging-component format: the chain reaches the TGA reader.
     EXPECT_TRUE(FAILED(LoadFromWICFile(Wide(m_dir.Path() / "a.tga").c_str(), WIC_FLAGS_NONE, &md, img)));
