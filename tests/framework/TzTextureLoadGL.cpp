@@ -1,14 +1,18 @@
 // Texture files become textures on the device: the views and levels the loader makes, mip
-// chains, DDS levels kept, code-page 932 names, and what sampling the result returns.
+// chains, DDS levels kept, JPEG files, every frame of a GIF as one array slice, code-page 932
+// names, and what sampling the result returns.
 #include "TzDirect3D.h"
 #include "TzTexture.h"
 #include "TzTextureLoad.h"
 
 #include "../support/FrameworkDeviceSuite.h"
+#include "../support/JpegGifFiles.h"
 #include "../support/TestImages.h"
 #include "../support/TextureDraw.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace testimages;
 
@@ -68,6 +72,91 @@ TEST_F(TzTextureLoadGL, GreyPngSamplesGrey)
     ASSERT_EQ(pixels.size(), 8u);
     EXPECT_EQ(texturedraw::PixelAt(pixels, 2, 0, 0), 0xFF404040u);
     EXPECT_EQ(texturedraw::PixelAt(pixels, 2, 1, 0), 0xFFC0C0C0u);
+}
+
+TEST_F(TzTextureLoadGL, JpegSamplesWithinJpegErrorOfItsSource)
+{
+    // A smooth picture; baseline and progressive files of it draw the same within JPEG's error.
+    const UINT w = 32, h = 16;
+    std::vector<uint8_t> rgb;
+    for (UINT y = 0; y < h; ++y)
+        for (UINT x = 0; x < w; ++x)
+            rgb.insert(rgb.end(), {uint8_t(30 + x * 6), uint8_t(200 - y * 9), uint8_t(90 + x * 2 + y * 3)});
+    for (bool progressive : {false, true})
+    {
+        JpegOptions options;
+        options.progressive = progressive;
+        const std::string path = Put(progressive ? "layers.jpg" : "plain.jpg", MakeJpeg(w, h, 3, rgb, options));
+        TzTexture tex;
+        ASSERT_TRUE(tex.Load(path)) << progressive;
+        EXPECT_EQ(tex.m_desc.Width, w);
+        EXPECT_EQ(tex.m_desc.Height, h);
+        EXPECT_EQ(tex.m_desc.MipLevels, 1u);
+        EXPECT_EQ(tex.m_desc.ArraySize, 1u);
+        EXPECT_EQ(tex.m_desc.Format, DXGI_FORMAT_R8G8B8A8_UNORM);
+        const auto pixels = texturedraw::DrawAndRead(s_device.device, s_device.context, tex.m_srv, w, h);
+        ASSERT_EQ(pixels.size(), size_t(w) * h * 4);
+        int worst = 0;
+        for (size_t i = 0; i < size_t(w) * h; ++i)
+        {
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(pixels[i * 4 + c]) - int(rgb[i * 3 + c])));
+            ASSERT_EQ(pixels[i * 4 + 3], 255) << "alpha of texel " << i;
+        }
+        EXPECT_LE(worst, 8) << progressive;
+    }
+}
+
+TEST_F(TzTextureLoadGL, GifFramesBecomeTheSlicesOfAnArray)
+{
+    // Three frames over a 4 x 2 screen: red everywhere, then green on the top row's middle, then
+    // blue in the bottom-left corner, each drawn over what the frame before left.
+    const std::vector<uint8_t> palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+    auto frame = [](uint32_t left, uint32_t top, uint32_t fw, uint32_t fh, uint8_t index) {
+        GifFrame f;
+        f.left = left, f.top = top, f.width = fw, f.height = fh;
+        f.indices.assign(size_t(fw) * fh, index);
+        return f;
+    };
+    const std::string path =
+        Put("three.gif", MakeGif(4, 2, palette, {frame(0, 0, 4, 2, 0), frame(1, 0, 2, 1, 1), frame(0, 1, 1, 1, 2)}));
+    TzTexture tex;
+    ASSERT_TRUE(tex.Load(path));
+    EXPECT_EQ(tex.m_desc.Width, 4u);
+    EXPECT_EQ(tex.m_desc.Height, 2u);
+    EXPECT_EQ(tex.m_desc.ArraySize, 3u);
+    EXPECT_EQ(tex.m_desc.MipLevels, 1u);
+    D3D11_SHADER_RESOURCE_VIEW_DESC view = {};
+    tex.m_srv->GetDesc(&view);
+    EXPECT_EQ(view.ViewDimension, D3D11_SRV_DIMENSION_TEXTURE2DARRAY);
+    EXPECT_EQ(view.Texture2DArray.ArraySize, 3u);
+
+    constexpr uint32_t R = 0xFF0000FF, G = 0xFF00FF00, B = 0xFFFF0000;
+    const uint32_t expected[3][8] = {
+        {R, R, R, R, R, R, R, R},
+        {R, G, G, R, R, R, R, R},
+        {R, G, G, R, B, R, R, R},
+    };
+    for (int slice = 0; slice < 3; ++slice)
+    {
+        const auto pixels = texturedraw::DrawAndRead(s_device.device, s_device.context, tex.m_srv, 4, 2, 0, slice);
+        ASSERT_EQ(pixels.size(), 4u * 2 * 4);
+        for (UINT i = 0; i < 8; ++i)
+            EXPECT_EQ(texturedraw::PixelAt(pixels, 4, i % 4, i / 4), expected[slice][i]) << "slice " << slice << " texel " << i;
+    }
+}
+
+TEST_F(TzTextureLoadGL, GifWhoseFramesExceedTheBudgetGivesFalse)
+{
+    // Five one-texel frames on a 4096 x 4096 screen: five 64 MiB slices.
+    GifFrame dot;
+    dot.width = dot.height = 1;
+    dot.indices = {0};
+    const std::string path = Put("many.gif", MakeGif(4096, 4096, {255, 255, 255}, std::vector<GifFrame>(5, dot)));
+    TzTexture tex;
+    EXPECT_FALSE(tex.Load(path));
+    EXPECT_EQ(tex.m_srv, nullptr);
+    EXPECT_EQ(TzLoadTexture2D(path, D3D11_BIND_SHADER_RESOURCE, false, D3D11_USAGE_DEFAULT, 0, 0), nullptr);
 }
 
 TEST_F(TzTextureLoadGL, GeneratedMipsGiveAFullChain)
@@ -150,12 +239,15 @@ TEST_F(TzTextureLoadGL, EachReaderOfTheChainIsReached)
         const char* name;
         DXGI_FORMAT format;
         UINT mips;
+        UINT slices;
     } files[] = {
-        {"rgba.png", DXGI_FORMAT_R8G8B8A8_UNORM, 1},
-        {"rgb.bmp", DXGI_FORMAT_R8G8B8A8_UNORM, 1},
-        {"mips.dds", DXGI_FORMAT_R8G8B8A8_UNORM, 3},
-        {"rgb.tga", DXGI_FORMAT_R8G8B8A8_UNORM, 1},
-        {"light.hdr", DXGI_FORMAT_R32G32B32A32_FLOAT, 1},
+        {"rgba.png", DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1},
+        {"rgb.bmp", DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1},
+        {"gradient.jpg", DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1},
+        {"blink.gif", DXGI_FORMAT_R8G8B8A8_UNORM, 1, 3},
+        {"mips.dds", DXGI_FORMAT_R8G8B8A8_UNORM, 3, 1},
+        {"rgb.tga", DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1},
+        {"light.hdr", DXGI_FORMAT_R32G32B32A32_FLOAT, 1, 1},
     };
     for (const auto& f : files)
     {
@@ -164,12 +256,15 @@ TEST_F(TzTextureLoadGL, EachReaderOfTheChainIsReached)
         EXPECT_NE(tex.m_srv, nullptr) << f.name;
         EXPECT_EQ(tex.m_desc.Format, f.format) << f.name;
         EXPECT_EQ(tex.m_desc.MipLevels, f.mips) << f.name;
+        EXPECT_EQ(tex.m_desc.ArraySize, f.slices) << f.name;
     }
 }
 
 TEST_F(TzTextureLoadGL, UnreadableFilesGiveFalseAndAnEmptyTexture)
 {
     const auto png = MakeRgbaPng(8, 8);
+    std::vector<uint8_t> grey(64, 0x80);
+    const auto jpeg = MakeJpeg(8, 8, 1, grey);
     std::filesystem::create_directories(m_dir.Path() / "folder.png");
     const std::vector<std::string> paths = {
         (m_dir.Path() / "missing.png").string(),
@@ -177,6 +272,7 @@ TEST_F(TzTextureLoadGL, UnreadableFilesGiveFalseAndAnEmptyTexture)
         Put("empty.png", {}),
         Put("cut.png", std::vector<uint8_t>(png.begin(), png.begin() + 50)),
         Put("text.png", std::vector<uint8_t>(100, 'x')),
+        Put("cut.jpg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() * 3 / 4)),
     };
     const std::string good = Put("good.png", png);
     for (const auto& path : paths)

@@ -1,5 +1,6 @@
-// Draws one level of a shader-resource view over a render target with point sampling and reads
-// the target back (rows top first), so texture tests check what sampling really returns.
+// Draws one level (of one slice, for arrays) of a shader-resource view over a render target with
+// point sampling and reads the target back (rows top first), so texture tests check what
+// sampling really returns.
 #pragma once
 
 #include "d3d11/Direct3D11.h"
@@ -55,17 +56,30 @@ void main()
 }
 )";
 
-// Returns width x height RGBA8 texels, or nothing when a step fails.
+inline const char* const kArrayPixelProgram = R"(#version 330 core
+layout(std140) uniform cbLevel { vec4 g_level; };
+uniform sampler2DArray g_tex;
+in vec2 v_uv;
+out vec4 o_color;
+void main()
+{
+    o_color = textureLod(g_tex, vec3(v_uv, g_level.y), g_level.x);
+}
+)";
+
+// Returns width x height RGBA8 texels, or nothing when a step fails. A slice of -1 samples a 2D
+// view; 0 or more samples that slice of an array view.
 inline std::vector<uint8_t> DrawAndRead(ID3D11Device* device, ID3D11DeviceContext* context,
-                                        ID3D11ShaderResourceView* view, UINT width, UINT height, float level = 0)
+                                        ID3D11ShaderResourceView* view, UINT width, UINT height, float level = 0,
+                                        int slice = -1)
 {
     std::vector<uint8_t> pixels;
     const std::vector<BYTE> vsCode =
         D3D11MakeGLSLBytecode(D3D11_GLSL_VERTEX_SHADER, kVertexProgram, nullptr, 0, nullptr, 0, nullptr, 0);
     const D3D11_GLSL_BLOCK blocks[] = {{"cbLevel", 0}};
     const D3D11_GLSL_TEXTURE textures[] = {{"g_tex", 0, 0}};
-    const std::vector<BYTE> psCode =
-        D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, kPixelProgram, nullptr, 0, blocks, 1, textures, 1);
+    const std::vector<BYTE> psCode = D3D11MakeGLSLBytecode(
+        D3D11_GLSL_PIXEL_SHADER, slice < 0 ? kPixelProgram : kArrayPixelProgram, nullptr, 0, blocks, 1, textures, 1);
 
     ID3D11VertexShader* vs = nullptr;
     ID3D11PixelShader* ps = nullptr;
@@ -90,7 +104,7 @@ inline std::vector<uint8_t> DrawAndRead(ID3D11Device* device, ID3D11DeviceContex
     sd.ComparisonFunc = D3D11_COMPARISON_NEVER;
     sd.MaxLOD = 1000.0f;
 
-    const float levelRecord[4] = {level, 0, 0, 0};
+    const float levelRecord[4] = {level, float(slice < 0 ? 0 : slice), 0, 0};
     D3D11_BUFFER_DESC bd = {};
     bd.ByteWidth = sizeof(levelRecord);
     bd.Usage = D3D11_USAGE_DEFAULT;

@@ -1,0 +1,405 @@
+// The imaging reader on JPEG and GIF files: JPEG within its error of the source, progressive as
+// baseline, damaged files refused; every GIF frame one array slice, composed as the disposal
+// methods say, within the decoded-set budget.
+#include "image/TextureKit.h"
+
+#include "../support/JpegGifFiles.h"
+#include "../support/TestImages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace DirectX;
+using namespace testimages;
+
+namespace
+{
+
+uint32_t PixelAt(const Image& img, size_t x, size_t y)
+{
+    uint32_t v;
+    std::memcpy(&v, img.pixels + y * img.rowPitch + x * 4, 4);
+    return v;
+}
+
+HRESULT Read(const std::vector<uint8_t>& bytes, TexMetadata& md, ScratchImage& img,
+             WIC_FLAGS flags = WIC_FLAGS_ALL_FRAMES)
+{
+    return LoadFromWICMemory(bytes.data(), bytes.size(), flags, &md, img);
+}
+
+// A smooth RGB picture, the kind JPEG keeps well.
+std::vector<uint8_t> Gradient(uint32_t w, uint32_t h)
+{
+    std::vector<uint8_t> rgb;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            rgb.insert(rgb.end(), {uint8_t(40 + x * 5), uint8_t(30 + y * 6), uint8_t(200 - x * 3)});
+    return rgb;
+}
+
+// The largest difference of any channel between the decoded image and the source samples.
+int WorstError(const Image& img, const std::vector<uint8_t>& samples, int components)
+{
+    int worst = 0;
+    for (size_t y = 0; y < img.height; ++y)
+        for (size_t x = 0; x < img.width; ++x)
+        {
+            const uint8_t* px = img.pixels + y * img.rowPitch + x * 4;
+            const uint8_t* src = samples.data() + (y * img.width + x) * components;
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(px[c]) - int(src[components == 1 ? 0 : c])));
+        }
+    return worst;
+}
+
+TEST(TextureKitJpeg, BaselineProgressiveAndGreyReadWithinJpegErrorOfTheSource)
+{
+    const std::vector<uint8_t> rgb = Gradient(24, 16);
+    std::vector<uint8_t> grey;
+    for (int i = 0; i < 24 * 16; ++i)
+        grey.push_back(uint8_t(i * 255 / (24 * 16 - 1)));
+    const struct
+    {
+        const char* name;
+        int components;
+        const std::vector<uint8_t>& samples;
+        bool progressive;
+    } cases[] = {
+        {"baseline", 3, rgb, false},
+        {"progressive", 3, rgb, true},
+        {"grey", 1, grey, false},
+    };
+    for (const auto& c : cases)
+    {
+        JpegOptions options;
+        options.progressive = c.progressive;
+        TexMetadata md;
+        ScratchImage img;
+        ASSERT_EQ(Read(MakeJpeg(24, 16, c.components, c.samples, options), md, img), S_OK) << c.name;
+        EXPECT_EQ(md.width, 24u) << c.name;
+        EXPECT_EQ(md.height, 16u) << c.name;
+        EXPECT_EQ(md.arraySize, 1u) << c.name;
+        EXPECT_EQ(md.mipLevels, 1u) << c.name;
+        EXPECT_EQ(md.format, DXGI_FORMAT_R8G8B8A8_UNORM) << c.name;
+        const Image& im = *img.GetImage(0, 0, 0);
+        EXPECT_LE(WorstError(im, c.samples, c.components), 8) << c.name;
+        for (size_t y = 0; y < 16; ++y)
+            for (size_t x = 0; x < 24; ++x)
+                ASSERT_EQ(PixelAt(im, x, y) >> 24, 0xFFu) << c.name << " alpha at " << x << "," << y;
+    }
+}
+
+TEST(TextureKitJpeg, ProgressiveDecodesToTheSameTexelsAsBaseline)
+{
+    // The same quantised coefficients, only sent in another order.
+    const std::vector<uint8_t> rgb = Gradient(40, 24);
+    JpegOptions progressive;
+    progressive.progressive = true;
+    TexMetadata md;
+    ScratchImage baseline, layered;
+    ASSERT_EQ(Read(MakeJpeg(40, 24, 3, rgb), md, baseline), S_OK);
+    ASSERT_EQ(Read(MakeJpeg(40, 24, 3, rgb, progressive), md, layered), S_OK);
+    ASSERT_EQ(baseline.GetPixelsSize(), layered.GetPixelsSize());
+    EXPECT_EQ(0, std::memcmp(baseline.GetPixels(), layered.GetPixels(), baseline.GetPixelsSize()));
+}
+
+// Offset of the start-of-frame segment's height field (the width follows it).
+size_t FrameSizeAt(const std::vector<uint8_t>& jpeg)
+{
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2))
+            return i + 5;
+    return 0;
+}
+
+std::vector<uint8_t> WithSize(std::vector<uint8_t> jpeg, uint32_t w, uint32_t h)
+{
+    const size_t at = FrameSizeAt(jpeg);
+    jpeg[at] = uint8_t(h >> 8), jpeg[at + 1] = uint8_t(h);
+    jpeg[at + 2] = uint8_t(w >> 8), jpeg[at + 3] = uint8_t(w);
+    return jpeg;
+}
+
+TEST(TextureKitJpeg, TruncatedCorruptAndOversizedFilesAreRefused)
+{
+    const std::vector<uint8_t> good = MakeJpeg(32, 32, 3, Gradient(32, 32));
+    JpegOptions progressive;
+    progressive.progressive = true;
+    const std::vector<uint8_t> layered = MakeJpeg(32, 32, 3, Gradient(32, 32), progressive);
+    ASSERT_NE(FrameSizeAt(good), 0u);
+
+    // Scrambles the entropy-coded data after the scan header, keeping the end marker.
+    std::vector<uint8_t> scrambled = good;
+    size_t sos = 0;
+    for (size_t i = 2; i + 1 < scrambled.size() && !sos; ++i)
+        if (scrambled[i] == 0xFF && scrambled[i + 1] == 0xDA)
+            sos = i;
+    ASSERT_NE(sos, 0u);
+    for (size_t i = sos + 14; i + 2 < scrambled.size(); ++i)
+        scrambled[i] = scrambled[i] == 0xFF ? 0xFF : uint8_t(scrambled[i] ^ 0x5A);
+
+    auto cut = [](const std::vector<uint8_t>& v, size_t n) { return std::vector<uint8_t>(v.begin(), v.begin() + n); };
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
+        {"cut in half", cut(good, good.size() / 2)},
+        {"cut in the headers", cut(good, 40)},
+        {"end marker missing", cut(good, good.size() - 2)},
+        {"progressive cut after its first scans", cut(layered, layered.size() * 2 / 3)},
+        {"start marker only", cut(good, 2)},
+        {"scrambled data", scrambled},
+        {"zero width", WithSize(good, 0, 32)},
+        {"wider than a texture", WithSize(good, 20000, 32)},
+        {"more texels than the budget", WithSize(good, 16384, 16384)},
+        {"hundreds of scans", MakeManyScanJpeg(8, 8)},
+    };
+    for (const auto& [name, bytes] : cases)
+    {
+        TexMetadata md;
+        md.width = 99;
+        ScratchImage img;
+        EXPECT_TRUE(FAILED(Read(bytes, md, img))) << name;
+        EXPECT_EQ(img.GetImageCount(), 0u) << name;
+        EXPECT_EQ(md.width, 0u) << name;
+    }
+    TexMetadata md;
+    ScratchImage img;
+    EXPECT_EQ(Read(good, md, img), S_OK);
+    EXPECT_EQ(Read(layered, md, img), S_OK);
+}
+
+TEST(TextureKitJpeg, FileFormReadsAJpegFile)
+{
+    ScratchFolder dir("qm-texturekit-jpeg");
+    const std::vector<uint8_t> rgb = Gradient(8, 8);
+    WriteFile(dir.Path() / "a.jpg", MakeJpeg(8, 8, 3, rgb));
+    const std::string path = (dir.Path() / "a.jpg").string();
+    const std::wstring wide(path.begin(), path.end());
+    TexMetadata md;
+    ScratchImage img;
+    ASSERT_EQ(LoadFromWICFile(wide.c_str(), WIC_FLAGS_ALL_FRAMES, &md, img), S_OK);
+    EXPECT_EQ(md.width, 8u);
+    EXPECT_LE(WorstError(*img.GetImage(0, 0, 0), rgb, 3), 8);
+}
+
+// Colours of the test palette, as RGBA8 texels (red in the lowest byte).
+constexpr uint32_t kClear = 0x00000000, kRed = 0xFF0000FF, kGreen = 0xFF00FF00, kBlue = 0xFFFF0000,
+                   kWhite = 0xFFFFFFFF;
+const std::vector<uint8_t> kPalette = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+enum : uint8_t
+{
+    iBlack,
+    iRed,
+    iGreen,
+    iBlue,
+    iWhite
+};
+
+GifFrame Frame(uint32_t left, uint32_t top, uint32_t w, uint32_t h, uint8_t index, int disposal = 0)
+{
+    GifFrame f;
+    f.left = left, f.top = top, f.width = w, f.height = h;
+    f.indices.assign(size_t(w) * h, index);
+    f.disposal = disposal;
+    return f;
+}
+
+std::vector<uint32_t> Row(const ScratchImage& img, size_t slice, size_t y)
+{
+    const Image& im = *img.GetImage(0, slice, 0);
+    std::vector<uint32_t> row;
+    for (size_t x = 0; x < im.width; ++x)
+        row.push_back(PixelAt(im, x, y));
+    return row;
+}
+
+TEST(TextureKitGif, EveryFrameBecomesOneSliceComposedOnTheScreen)
+{
+    // Red over the whole 4 x 2 screen, then green over two texels of the top row, then one blue
+    // texel on the bottom row; each frame is drawn over what the one before left.
+    const auto file = MakeGif(4, 2, kPalette, {Frame(0, 0, 4, 2, iRed), Frame(1, 0, 2, 1, iGreen),
+                                               Frame(0, 1, 1, 1, iBlue)});
+    TexMetadata md;
+    ScratchImage img;
+    ASSERT_EQ(Read(file, md, img), S_OK);
+    EXPECT_EQ(md.width, 4u);
+    EXPECT_EQ(md.height, 2u);
+    EXPECT_EQ(md.arraySize, 3u);
+    EXPECT_EQ(md.mipLevels, 1u);
+    EXPECT_EQ(md.format, DXGI_FORMAT_R8G8B8A8_UNORM);
+    ASSERT_EQ(img.GetImageCount(), 3u);
+    using V = std::vector<uint32_t>;
+    EXPECT_EQ(Row(img, 0, 0), (V{kRed, kRed, kRed, kRed}));
+    EXPECT_EQ(Row(img, 0, 1), (V{kRed, kRed, kRed, kRed}));
+    EXPECT_EQ(Row(img, 1, 0), (V{kRed, kGreen, kGreen, kRed}));
+    EXPECT_EQ(Row(img, 1, 1), (V{kRed, kRed, kRed, kRed}));
+    EXPECT_EQ(Row(img, 2, 0), (V{kRed, kGreen, kGreen, kRed}));
+    EXPECT_EQ(Row(img, 2, 1), (V{kBlue, kRed, kRed, kRed}));
+
+    // Without the all-frames flag only the first frame is read.
+    ASSERT_EQ(Read(file, md, img, WIC_FLAGS_NONE), S_OK);
+    EXPECT_EQ(md.arraySize, 1u);
+    ASSERT_EQ(img.GetImageCount(), 1u);
+    EXPECT_EQ(Row(img, 0, 0), (V{kRed, kRed, kRed, kRed}));
+}
+
+TEST(TextureKitGif, DisposalDecidesWhatTheNextFrameStartsFrom)
+{
+    // Red over the 3 x 1 screen, green on texel 1 with the disposal under test, blue on texel 2.
+    const struct
+    {
+        const char* name;
+        int disposal;
+        uint32_t texel1;
+    } cases[] = {
+        {"none given", 0, kGreen},
+        {"leave in place", 1, kGreen},
+        {"restore to background", 2, kClear},
+        {"restore to previous", 3, kRed},
+        {"undefined method", 5, kGreen},
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = MakeGif(3, 1, kPalette, {Frame(0, 0, 3, 1, iRed), Frame(1, 0, 1, 1, iGreen, c.disposal),
+                                                   Frame(2, 0, 1, 1, iBlue)});
+        TexMetadata md;
+        ScratchImage img;
+        ASSERT_EQ(Read(file, md, img), S_OK) << c.name;
+        ASSERT_EQ(md.arraySize, 3u) << c.name;
+        EXPECT_EQ(Row(img, 1, 0), (std::vector<uint32_t>{kRed, kGreen, kRed})) << c.name;
+        EXPECT_EQ(Row(img, 2, 0), (std::vector<uint32_t>{kRed, c.texel1, kBlue})) << c.name;
+    }
+
+    // The first frame's own disposal: "previous" and "background" both leave the screen clear.
+    for (int disposal : {2, 3})
+    {
+        const auto file = MakeGif(2, 1, kPalette, {Frame(0, 0, 2, 1, iRed, disposal), Frame(1, 0, 1, 1, iBlue)});
+        TexMetadata md;
+        ScratchImage img;
+        ASSERT_EQ(Read(file, md, img), S_OK) << disposal;
+        EXPECT_EQ(Row(img, 1, 0), (std::vector<uint32_t>{kClear, kBlue})) << disposal;
+    }
+}
+
+TEST(TextureKitGif, TransparencyInterlacingLocalTablesAndClipping)
+{
+    using V = std::vector<uint32_t>;
+    // The transparent index shows what lies below; texels no frame covered stay clear.
+    GifFrame holes = Frame(0, 0, 3, 1, iWhite);
+    holes.indices = {iGreen, iBlack, iGreen};
+    holes.transparent = iBlack;
+    auto file = MakeGif(4, 1, kPalette, {Frame(0, 0, 3, 1, iRed), holes});
+    TexMetadata md;
+    ScratchImage img;
+    ASSERT_EQ(Read(file, md, img), S_OK);
+    EXPECT_EQ(Row(img, 0, 0), (V{kRed, kRed, kRed, kClear}));
+    EXPECT_EQ(Row(img, 1, 0), (V{kGreen, kRed, kGreen, kClear}));
+
+    // Rows of an interlaced frame arrive out of order and land on their own rows.
+    GifFrame tall = Frame(0, 0, 1, 11, iBlack);
+    tall.interlaced = true;
+    for (uint32_t y = 0; y < 11; ++y)
+        tall.indices[y] = uint8_t(y % 5);
+    ASSERT_EQ(Read(MakeGif(1, 11, kPalette, {tall}), md, img), S_OK);
+    const uint32_t colours[5] = {0xFF000000, kRed, kGreen, kBlue, kWhite};
+    for (size_t y = 0; y < 11; ++y)
+        EXPECT_EQ(PixelAt(*img.GetImage(0, 0, 0), 0, y), colours[y % 5]) << "row " << y;
+
+    // A frame's own colour table replaces the global one for that frame only.
+    GifFrame local = Frame(0, 0, 1, 1, 1);
+    local.palette = {9, 9, 9, 10, 20, 30};
+    file = MakeGif(2, 1, kPalette, {local, Frame(1, 0, 1, 1, 1)});
+    ASSERT_EQ(Read(file, md, img), S_OK);
+    EXPECT_EQ(Row(img, 1, 0), (V{0xFF1E140Au, kRed}));
+
+    // A frame reaching past the screen is cut to it; one wholly outside draws nothing.
+    file = MakeGif(3, 2, kPalette, {Frame(2, 1, 4, 3, iBlue), Frame(7, 7, 2, 2, iRed)});
+    ASSERT_EQ(Read(file, md, img), S_OK);
+    ASSERT_EQ(md.width, 3u);
+    EXPECT_EQ(Row(img, 0, 0), (V{kClear, kClear, kClear}));
+    EXPECT_EQ(Row(img, 0, 1), (V{kClear, kClear, kBlue}));
+    EXPECT_EQ(Row(img, 1, 1), (V{kClear, kClear, kBlue}));
+}
+
+TEST(TextureKitGif, FramesBeyondTheBudgetOrTheArrayLimitAreRefused)
+{
+    // A 4096 x 4096 screen is 64 MiB a slice: five one-texel frames would make 320 MiB.
+    std::vector<GifFrame> five(5, Frame(0, 0, 1, 1, iRed));
+    const auto large = MakeGif(4096, 4096, kPalette, five);
+    ASSERT_LT(large.size(), 200u);
+    TexMetadata md;
+    md.width = 99;
+    ScratchImage img;
+    EXPECT_EQ(Read(large, md, img), E_OUTOFMEMORY);
+    EXPECT_EQ(img.GetImageCount(), 0u);
+    EXPECT_EQ(md.width, 0u);
+    // Its first frame alone fits.
+    ASSERT_EQ(Read(large, md, img, WIC_FLAGS_NONE), S_OK);
+    EXPECT_EQ(md.arraySize, 1u);
+    EXPECT_EQ(PixelAt(*img.GetImage(0, 0, 0), 0, 0), kRed);
+    EXPECT_EQ(PixelAt(*img.GetImage(0, 0, 0), 4095, 4095), kClear);
+
+    // A Direct3D 11 array holds at most 2048 slices.
+    std::vector<GifFrame> frames(2048, Frame(0, 0, 1, 1, iGreen));
+    ASSERT_EQ(Read(MakeGif(1, 1, kPalette, frames), md, img), S_OK);
+    EXPECT_EQ(md.arraySize, 2048u);
+    frames.push_back(Frame(0, 0, 1, 1, iBlue));
+    EXPECT_TRUE(FAILED(Read(MakeGif(1, 1, kPalette, frames), md, img)));
+    EXPECT_EQ(img.GetImageCount(), 0u);
+}
+
+// A 1 x 1 GIF written by hand: texel index 0, with or without a two-colour global table.
+std::vector<uint8_t> OneTexel(bool globalTable)
+{
+    std::vector<uint8_t> v = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, uint8_t(globalTable ? 0x80 : 0x00), 0, 0};
+    if (globalTable)
+        v.insert(v.end(), {0x11, 0x22, 0x33, 0, 0, 0});
+    // Image descriptor, then LZW codes of 3 bits: clear, 0, end.
+    v.insert(v.end(), {',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, ';'});
+    return v;
+}
+
+TEST(TextureKitGif, TruncatedAndBrokenFilesAreRefused)
+{
+    const std::vector<GifFrame> three = {Frame(0, 0, 8, 8, iRed), Frame(0, 0, 8, 8, iGreen), Frame(0, 0, 8, 8, iBlue)};
+    const auto good = MakeGif(8, 8, kPalette, three);
+    auto cut = [](const std::vector<uint8_t>& v, size_t n) { return std::vector<uint8_t>(v.begin(), v.begin() + n); };
+    auto patched = [&](size_t at, std::initializer_list<uint8_t> bytes) {
+        auto v = good;
+        std::copy(bytes.begin(), bytes.end(), v.begin() + at);
+        return v;
+    };
+    // The screen descriptor: width and height at 6 and 8, little-endian; its flags at 10.
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
+        {"cut inside the last frame", cut(good, good.size() - 4)},
+        {"cut inside the first frame", cut(good, 40)},
+        {"header only", cut(good, 6)},
+        {"screen descriptor only", cut(good, 13)},
+        {"zero-width screen", patched(6, {0, 0})},
+        {"screen wider than a texture", patched(6, {0x20, 0x4E})},
+        {"no colour table at all", OneTexel(false)},
+        {"unknown record", [&] { auto v = good; v.back() = 0x00; return v; }()},
+        {"no frame", MakeGif(8, 8, kPalette, {})},
+    };
+    for (const auto& [name, bytes] : cases)
+    {
+        TexMetadata md;
+        ScratchImage img;
+        EXPECT_TRUE(FAILED(Read(bytes, md, img))) << name;
+        EXPECT_EQ(img.GetImageCount(), 0u) << name;
+    }
+
+    // The same one-texel file with a global colour table reads.
+    TexMetadata md;
+    ScratchImage img;
+    ASSERT_EQ(Read(OneTexel(true), md, img), S_OK);
+    EXPECT_EQ(PixelAt(*img.GetImage(0, 0, 0), 0, 0), 0xFF332211u);
+
+    // A file that ends after a whole frame, with only its trailer missing, keeps its frames.
+    ASSERT_EQ(Read(MakeGif(8, 8, kPalette, three, false), md, img), S_OK);
+    EXPECT_EQ(md.arraySize, 3u);
+    EXPECT_EQ(PixelAt(*img.GetImage(0, 2, 0), 7, 7), kBlue);
+}
+
+} // namespace
