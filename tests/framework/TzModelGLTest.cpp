@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "GLContextSuite.h"
+#include "JpegGifFiles.h"
 #include "TestImages.h"
 #include "TzDirect3D.h"
 #include "TzGLTFFixture.h"
@@ -332,5 +333,67 @@ TEST_F(TzModelGL, StandardShaderDrawsTheGeometryInItsBaseColour) {
 
     holder.m_nodes.clear();
     strip.Release();
+    shaders.Release();
+}
+
+TEST_F(TzModelGL, JpegMaterialTextureIsDrawnOnTheModel) {
+    // A square of x, y in -1..1 whose base-colour texture is a JPEG beside the model: reddish on
+    // its left half, bluish on its right. Drawn in ambient light alone, the screen shows it.
+    const int w = 16, h = 16;
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            rgb.insert(rgb.end(), x < w / 2 ? std::initializer_list<uint8_t>{230, 40, 30} : std::initializer_list<uint8_t>{30, 60, 220});
+
+    GltfDoc doc;
+    doc.j["images"] = json::array({{{"uri", "crate.jpg"}}});
+    doc.j["textures"] = json::array({{{"source", 0}}});
+    doc.j["materials"] = json::array({{{"pbrMetallicRoughness", {{"baseColorTexture", {{"index", 0}}}, {"metallicFactor", 0}}}}});
+    json prim = doc.Triangles({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}, {0, 1, 2, 0, 2, 3}, 0);
+    prim["attributes"]["NORMAL"] = doc.AddFloats({0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}, "VEC3", 3);
+    prim["attributes"]["TEXCOORD_0"] = doc.AddFloats({0, 1, 1, 1, 1, 0, 0, 0}, "VEC2", 2);
+    doc.AddNode({{"mesh", doc.AddMesh({prim})}});
+    doc.WriteGltf(m_dir / "Crate/crate.gltf");
+    testimages::WriteFile(m_dir / "Crate/crate.jpg", testimages::MakeJpeg(w, h, 3, rgb));
+
+    TzModelCache cache;
+    TzModel* model = Get(cache, m_dir / "Crate/crate.gltf");
+    ASSERT_EQ(model->m_materials.size(), 1u);
+    const TzMaterial& mat = model->m_materials[0];
+    ASSERT_NE(mat.BaseColorTex, White());
+    ASSERT_NE(mat.BaseColorTex->m_srv, nullptr);
+    EXPECT_EQ(mat.BaseColorTex->m_desc.Width, 16u);
+
+    TzShaderManager& shaders = TzShaderManager::GetInstance();
+    shaders.Init();
+    TzDirect3D& d3d = TzDirect3D::GetInstance();
+    const float clear[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+    d3d.m_pDeviceContext->ClearRenderTargetView(d3d.m_backBuffer->m_rtv, clear);
+    d3d.m_pDeviceContext->ClearDepthStencilView(d3d.m_zBuffer->m_dsv, D3D11_CLEAR_DEPTH, 1.0f, 0);
+    using namespace DirectX;
+    shaders.m_cbCamera.m_work.g_mV = Matrix(XMMatrixLookAtLH(Vector3(0, 0, -5), Vector3(0, 0, 0), Vector3(0, 1, 0)));
+    shaders.m_cbCamera.m_work.g_mP = Matrix(XMMatrixPerspectiveFovLH(60.0f * 0.017453292f, 1280.0f / 720.0f, 0.01f, 1000.0f));
+    shaders.m_cbCamera.m_work.g_CamPos = Vector3(0, 0, -5);
+    shaders.m_cbCamera.m_isDirty = true;
+    shaders.m_cbCamera.Write();
+    shaders.m_cbLight.m_work.g_AmbientLight = Vector3(1, 1, 1);
+    shaders.m_cbLight.m_work.g_DL_Color = Vector3(0, 0, 0);
+    shaders.m_cbLight.m_isDirty = true;
+    shaders.m_cbLight.Write();
+    shaders.m_standardShader.SetToDevice();
+    shaders.m_standardShader.m_mTransform = Matrix::Identity;
+    shaders.m_standardShader.DrawModel(model);
+
+    // The square spans about 640 +- 125 px; sample each half well inside it.
+    const Rgba left = s_ctx->ReadPixel(640 - 60, 360);
+    EXPECT_NEAR(left[0], 230, 10);
+    EXPECT_NEAR(left[1], 40, 10);
+    EXPECT_NEAR(left[2], 30, 10);
+    const Rgba right = s_ctx->ReadPixel(640 + 60, 360);
+    EXPECT_NEAR(right[0], 30, 10);
+    EXPECT_NEAR(right[1], 60, 10);
+    EXPECT_NEAR(right[2], 220, 10);
+    const Rgba outside = s_ctx->ReadPixel(640, 360 + 200);
+    EXPECT_NEAR(outside[0], 102, 2);
     shaders.Release();
 }
