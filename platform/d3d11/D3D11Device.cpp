@@ -3,6 +3,7 @@
 #include "D3D11Internal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace d3d11gl {
@@ -201,10 +202,15 @@ PixelShader::~PixelShader()
 // ---------------------------------------------------------------------------------------------
 // Device lifetime
 
-Device::Device() = default;
+namespace {
+std::atomic<UINT> g_liveDevices{0};
+}
+
+Device::Device() { ++g_liveDevices; }
 
 Device::~Device()
 {
+    --g_liveDevices;
     SDL_Window* savedWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext savedContext = SDL_GL_GetCurrentContext();
     if (m_gl)
@@ -1075,7 +1081,9 @@ HRESULT Device::CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* pElements, UIN
             if (SDL_strcasecmp(pElements[j].SemanticName, e.SemanticName) == 0 && pElements[j].SemanticIndex == e.SemanticIndex)
                 return D3D_REFUSE("CreateInputLayout: %s%u twice", e.SemanticName, e.SemanticIndex), E_INVALIDARG;
     }
-    InputLayout layout(this);
+    // Gathered apart from any device child: a child counts on the device until it is released.
+    LayoutAttrib attribs[D3D11_IA_VERTEX_INPUT_STRUCTURE_ELEMENT_COUNT];
+    UINT numAttribs = 0;
     for (const ShaderInfo::Input& in : info.inputs)
     {
         UINT found = numElements;
@@ -1086,14 +1094,14 @@ HRESULT Device::CreateInputLayout(const D3D11_INPUT_ELEMENT_DESC* pElements, UIN
             return D3D_REFUSE("CreateInputLayout: the program reads %s%u, which the layout lacks", in.semantic.c_str(), in.index),
                    E_INVALIDARG;
         const D3D11_INPUT_ELEMENT_DESC& e = pElements[found];
-        layout.m_attribs[layout.m_numAttribs++] = {in.location, e.InputSlot, offsets[found], GetFormatInfo(e.Format),
+        attribs[numAttribs++] = {in.location, e.InputSlot, offsets[found], GetFormatInfo(e.Format),
             e.InputSlotClass == D3D11_INPUT_PER_INSTANCE_DATA ? e.InstanceDataStepRate : 0};
     }
     if (!ppInputLayout)
         return S_FALSE;
     InputLayout* result = new InputLayout(this);
-    std::memcpy(result->m_attribs, layout.m_attribs, sizeof(layout.m_attribs));
-    result->m_numAttribs = layout.m_numAttribs;
+    std::memcpy(result->m_attribs, attribs, sizeof(attribs));
+    result->m_numAttribs = numAttribs;
     *ppInputLayout = result;
     return S_OK;
 }
@@ -1266,6 +1274,8 @@ HRESULT D3D11CreateDevice(IDXGIAdapter* pAdapter, D3D_DRIVER_TYPE DriverType, HM
         device->Release();
     return S_OK;
 }
+
+UINT D3D11GetLiveDeviceCount() { return g_liveDevices.load(); }
 
 std::vector<BYTE> D3D11MakeGLSLBytecode(D3D11_GLSL_STAGE stage, const char* glsl, const D3D11_GLSL_INPUT* inputs,
     UINT numInputs, const D3D11_GLSL_BLOCK* blocks, UINT numBlocks, const D3D11_GLSL_TEXTURE* textures, UINT numTextures)

@@ -1165,6 +1165,10 @@ std::vector<BYTE> D3D11MakeGLSLBytecode(D3D11_GLSL_STAGE stage, const char* glsl
 // False when the view is null or the rectangle leaves the target.
 bool D3D11ReadRenderTargetPixels(ID3D11RenderTargetView* pView, UINT x, UINT y, UINT w, UINT h, BYTE* pRGBA);
 
+// Devices not yet destroyed in this process. A device goes with the last reference to it and to
+// its children, and takes its GL context, hidden window and its hold on SDL video with it.
+UINT D3D11GetLiveDeviceCount();
+
 // Counters of the immediate context, for tests and benchmarks.
 struct D3D11_GL_STATS
 {

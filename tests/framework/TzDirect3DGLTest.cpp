@@ -2,6 +2,7 @@
 // pixels, the state factories and the pooled vertex draws.
 #include "GLTestContext.h"
 #include "TzDirect3D.h"
+#include "TzShaderManager.h"
 
 #include <gtest/gtest.h>
 
@@ -389,6 +390,28 @@ TEST(TzDirect3DLifetimeGL, SwapChainFailureReleasesEverything)
     ASSERT_GT(MultiByteToWideChar(CP_ACP, 0, message.c_str(), -1, wide, 32), 0);
     EXPECT_EQ(std::wstring(wide), L"スワップチェイン作成失敗");
     ExpectAllReleased(d3d);
+}
+
+TEST(TzDirect3DLifetimeGL, ReleasingTheShadersAndTheDeviceDestroysIt)
+{
+    // As the program stops: shader manager, then device. The shaders' programs and input
+    // layouts, the states and the pooled buffers all go, and the device with them.
+    const UINT before = D3D11GetLiveDeviceCount();
+    {
+        GLTestContext gl;
+        ASSERT_TRUE(gl.IsReady()) << gl.Error();
+        EXPECT_EQ(D3D11GetLiveDeviceCount(), before + 1);
+        TzShaderManager& shaders = TzShaderManager::GetInstance();
+        shaders.Init();
+        ASSERT_NE(shaders.m_standardShader.m_pInputLayout, nullptr);
+        ASSERT_NE(shaders.m_spriteShader.m_pInputLayout, nullptr);
+        TzDirect3D::GetInstance().DrawVertices(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP, 4, FullScreenQuad(0.5f, 1, 1, 1, 1).data(),
+                                               sizeof(ColourVertex));
+        shaders.Release();
+        TzDirect3D::GetInstance().Release();
+        EXPECT_EQ(D3D11GetLiveDeviceCount(), before);
+    }
+    EXPECT_EQ(D3D11GetLiveDeviceCount(), before);
 }
 
 TEST(TzDirect3DLifetimeGL, TexturesOutliveTheDevice)

@@ -709,6 +709,34 @@ TEST(D3D11LifetimeGL, ObjectsReleasedAfterTheDeviceAreSafe)
     device->Release();
 }
 
+TEST(D3D11LifetimeGL, TheDeviceIsDestroyedWithTheLastReferenceToItOrItsChildren)
+{
+    // Direct3D destroys a device when nothing refers to it or to an object made on it; input
+    // layouts made, refused or only checked (no out-pointer) leave nothing of their own behind.
+    const UINT before = D3D11GetLiveDeviceCount();
+    ID3D11Device* device = nullptr;
+    ID3D11DeviceContext* ctx = nullptr;
+    ASSERT_EQ(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &device, nullptr, &ctx), S_OK);
+    EXPECT_EQ(D3D11GetLiveDeviceCount(), before + 1);
+    {
+        TestProgram colour;
+        ASSERT_TRUE(MakeColourProgram(device, colour));
+        const D3D11_INPUT_ELEMENT_DESC elements[] = {
+            {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
+            {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
+        };
+        ID3D11InputLayout* refused = nullptr;
+        EXPECT_EQ(device->CreateInputLayout(elements, 1, colour.vsCode.data(), colour.vsCode.size(), &refused), E_INVALIDARG);
+        EXPECT_EQ(device->CreateInputLayout(elements, 2, colour.vsCode.data(), colour.vsCode.size(), nullptr), S_FALSE);
+        colour.Bind(ctx);
+        ctx->Release();
+        EXPECT_EQ(device->Release(), 0u);
+        // The program's shaders and layout still hold it.
+        EXPECT_EQ(D3D11GetLiveDeviceCount(), before + 1);
+    }
+    EXPECT_EQ(D3D11GetLiveDeviceCount(), before);
+}
+
 TEST(D3D11LifetimeGL, TwoDevicesSideBySide)
 {
     // Releasing one device's objects, or the device itself, leaves the other one working.
