@@ -1,6 +1,8 @@
 // A voice of a TzSoundEffect over the kit's sound-effect instance.
 #include "TzSoundInstance.h"
 
+#include <exception>
+
 #include "TzAudioManager.h"
 #include "TzSoundEffect.h"
 
@@ -37,7 +39,12 @@ void TzSoundInstance::Pause() {
 }
 
 void TzSoundInstance::SetVolume(float volume) {
-    if (m_instance) m_instance->SetVolume(volume);
+    if (!m_instance) return;
+    // A volume the kit refuses (not a number, beyond its range) leaves the one set before.
+    try {
+        m_instance->SetVolume(volume);
+    } catch (const std::exception&) {
+    }
 }
 
 void TzSoundInstance::SetPos(const DirectX::SimpleMath::Vector3& pos) {
@@ -54,7 +61,11 @@ void TzSoundInstance::SetCurveDistanceScaler(float scaler) {
 
 void TzSoundInstance::Apply3D() {
     if (!m_instance) return;
-    m_instance->Apply3D(TzAudioManager::GetInstance().m_listener, m_emitter, false);
+    // The kit refuses to place a voice made without 3D: such a voice keeps sounding unplaced.
+    try {
+        m_instance->Apply3D(TzAudioManager::GetInstance().m_listener, m_emitter, false);
+    } catch (const std::exception&) {
+    }
 }
 
 bool TzSoundInstance::IsPlaying() const { return m_instance && m_instance->GetState() == DirectX::PLAYING; }

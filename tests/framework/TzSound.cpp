@@ -1,9 +1,11 @@
 // The sound layer on SDL's dummy driver (real FAudio mixing in real time): the play list
-// that keeps sounds alive, empty voices, loading and its failures, and lifetimes around the
-// engine's release.
+// that keeps sounds alive, empty voices, loading and its failures, calls the kit refuses, and
+// lifetimes around the engine's release.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -254,6 +256,41 @@ TEST_F(TzSound, Play3DPlacesTheEmitterAndKeepsTheVolumeGiven) {
     instance->SetPos(Vector3(-1, 0, 0));
     EXPECT_EQ(instance->m_emitter.Position.x, -1.0f);
     // What reaches the output at that volume is measured with the disk driver (TzSoundOutput).
+}
+
+TEST_F(TzSound, PlacingAVoiceMadeWithout3DThrowsNothingAndItStillPlays) {
+    auto effect = Loaded(Tone("plain.wav", 200));
+    auto instance = effect->CreateInstance(false);
+    ASSERT_TRUE(instance && instance->m_instance);
+    // The kit refuses 3D on such a voice; the framework keeps that refusal to itself.
+    EXPECT_NO_THROW(instance->Apply3D());
+    EXPECT_NO_THROW(instance->SetPos(Vector3(4, 0, 0)));
+    EXPECT_NO_THROW(instance->SetCurveDistanceScaler(6.0f));
+    EXPECT_NO_THROW(instance->Play3D(Vector3(5, 0, 3), false, true));
+    EXPECT_TRUE(instance->IsPlaying());
+    EXPECT_TRUE(Listed(instance.get()));
+    // Where it would have been placed is still recorded; it sounds unplaced (TzSoundOutput).
+    EXPECT_EQ(instance->m_emitter.Position.x, 5.0f);
+    EXPECT_EQ(instance->m_emitter.CurveDistanceScaler, 6.0f);
+}
+
+TEST_F(TzSound, VolumesTheKitRefusesThrowNothing) {
+    auto effect = Loaded(Tone("volume.wav", 200));
+    const float refused[] = {std::nanf(""), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(), 1e30f, -1e30f, 3.4e7f};
+    for (bool is3D : {false, true}) {
+        auto instance = effect->CreateInstance(is3D);
+        ASSERT_TRUE(instance && instance->m_instance);
+        for (float volume : refused) {
+            EXPECT_NO_THROW(instance->SetVolume(volume)) << volume << (is3D ? " (3D)" : "");
+        }
+        // The voice is still whole: it plays, and takes a good volume afterwards.
+        EXPECT_NO_THROW(instance->SetVolume(0.5f));
+        instance->Play(false, false);
+        EXPECT_TRUE(instance->IsPlaying());
+        instance->Stop();
+    }
+    // What a refused volume leaves on the output is measured with the disk driver (TzSoundOutput).
 }
 
 TEST_F(TzSound, LoadingAnotherFileLeavesTheSoundUnderEarlierVoices) {

@@ -1,9 +1,12 @@
 // What the sound layer sends to the output device, captured with SDL's disk audio driver
 // (the mix written in real time to a file as float stereo): a played file is heard, a sound
-// to the listener's right is louder on the right, and a voice's volume survives Play3D.
+// to the listener's right is louder on the right, a voice's volume survives Play3D and a refused
+// one, and a voice made without 3D plays unplaced.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -115,4 +118,27 @@ TEST_F(TzSoundOutput, SetVolumeThenPlay3DPlaysAtThatVolume) {
     });
     ASSERT_GT(full.peakLeft + full.peakRight, 0.1f);
     EXPECT_NEAR((reduced.peakLeft + reduced.peakRight) / (full.peakLeft + full.peakRight), 0.2f, 0.03f);
+}
+
+TEST_F(TzSoundOutput, ARefusedVolumeLeavesTheOneSetBefore) {
+    const qmtest::StereoLevel full = Capture([&] { ToneVoice(false)->Play(false, true); });
+    const float refused[] = {std::nanf(""), std::numeric_limits<float>::infinity(), 1e30f};
+    for (float volume : refused) {
+        const qmtest::StereoLevel level = Capture([&] {
+            auto instance = ToneVoice(false);
+            instance->SetVolume(0.2f);
+            instance->SetVolume(volume);
+            instance->Play(false, true);
+        });
+        ASSERT_GT(full.peakLeft, 0.1f);
+        EXPECT_NEAR(level.peakLeft / full.peakLeft, 0.2f, 0.03f) << volume;
+        EXPECT_NEAR(level.peakRight / full.peakRight, 0.2f, 0.03f) << volume;
+    }
+}
+
+TEST_F(TzSoundOutput, Play3DOnAVoiceMadeWithout3DPlaysItUnplaced) {
+    // Asked to stand to the listener's right, it sounds on both sides as a plain Play does.
+    const qmtest::StereoLevel level = Capture([&] { ToneVoice(false)->Play3D(Vector3(2, 0, 0), false, true); });
+    EXPECT_NEAR(level.peakLeft, 0.5f, 0.06f);
+    EXPECT_NEAR(level.peakRight, 0.5f, 0.06f);
 }
