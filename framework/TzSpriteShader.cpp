@@ -1,6 +1,7 @@
 // The sprite shader: 2D passes that save and restore depth, rasterizer and sampler 0.
 #include "TzSpriteShader.h"
 
+#include <cstdint>
 #include <exception>
 
 #include "TzDirect3D.h"
@@ -14,6 +15,13 @@ extern const char g_glslSpriteVS[];
 extern const char g_glslSpritePS[];
 
 namespace {
+
+// An edge or a source bound from two 32-bit values: their sum may not fit 32 bits, so it is
+// taken in 64 and only then turned to float.
+float SumAsFloat(int32_t a, int32_t b)
+{
+    return static_cast<float>(static_cast<int64_t>(a) + static_cast<int64_t>(b));
+}
 
 const D3D11_GLSL_INPUT kInputs[] = {{"POSITION", 0, 0}, {"TEXCOORD", 0, 1}};
 const D3D11_GLSL_BLOCK kVSBlocks[] = {{"cbSprite", 0}, {"cbProjection", 1}};
@@ -138,15 +146,15 @@ void TzSpriteShader::DrawTex(const TzTexture* texture, int32_t x, int32_t y, int
         const float wt = static_cast<float>(texture->m_desc.Width);
         const float ht = static_cast<float>(texture->m_desc.Height);
         uLeft = static_cast<float>(srcRect->x) / wt;
-        uRight = static_cast<float>(srcRect->x + srcRect->width) / wt;
+        uRight = SumAsFloat(srcRect->x, srcRect->width) / wt;
         vTop = static_cast<float>(srcRect->y) / ht;
-        vBottom = static_cast<float>(srcRect->y + srcRect->height) / ht;
+        vBottom = SumAsFloat(srcRect->y, srcRect->height) / ht;
     }
 
     const float x0 = static_cast<float>(x) - static_cast<float>(w) * pivot.x;
-    const float x1 = static_cast<float>(x + w) - static_cast<float>(w) * pivot.x;
+    const float x1 = SumAsFloat(x, w) - static_cast<float>(w) * pivot.x;
     const float y0 = static_cast<float>(y) - static_cast<float>(h) * pivot.y;
-    const float y1 = static_cast<float>(y + h) - static_cast<float>(h) * pivot.y;
+    const float y1 = SumAsFloat(y, h) - static_cast<float>(h) * pivot.y;
 
     // The lower edge takes the bottom row of the source, so images stand upright with y up.
     const Vertex vertices[4] = {

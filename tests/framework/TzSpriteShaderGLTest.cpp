@@ -2,6 +2,8 @@
 // rectangles, the texel alpha threshold, the colour, and the state a 2D pass saves and restores.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -105,6 +107,36 @@ TEST_F(SpriteShaderGL, PivotPicksThePointThatLandsOnXY)
         SCOPED_TRACE(testing::Message() << "pivot " << c.pivot.x << "," << c.pivot.y);
         SetUp();
         Shader().DrawTex(&white, c.x, c.y, 100, 40, nullptr, nullptr, c.pivot);
+        const Box b = LitBox();
+        EXPECT_EQ(b.left, c.expected.left);
+        EXPECT_EQ(b.bottom, c.expected.bottom);
+        EXPECT_EQ(b.right, c.expected.right);
+        EXPECT_EQ(b.top, c.expected.top);
+    }
+}
+
+TEST_F(SpriteShaderGL, EdgesWhoseSumPasses32BitsLandWhereTheArithmeticPutsThem)
+{
+    // x + w and the source's x + width can pass the 32-bit range; the edge is their true sum.
+    TzTexture white;
+    ASSERT_TRUE(SolidTexture(white, 255, 255, 255, 255));
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kQuarter = 1 << 30;
+    struct Case {
+        const char* what;
+        int32_t x, y, w, h;
+        std::optional<Rectangle> src;
+        Box expected;
+    } cases[] = {
+        // Pivot (1, 1): x0 = x - w, x1 = (x + w) - w, i.e. -2^30 to 2^30, over the whole width.
+        {"x + w", kQuarter, 50, kMax, 40, std::nullopt, {-kWidth / 2, 10, kWidth / 2, 50}},
+        {"y + h", 50, kQuarter, 40, kMax, std::nullopt, {10, -kHeight / 2, 50, kHeight / 2}},
+        {"source x + width, y + height", 50, 50, 40, 40, Rectangle(kMax - 4, kMax - 4, 8, 8), {10, 10, 50, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Shader().DrawTex(&white, c.x, c.y, c.w, c.h, c.src ? &*c.src : nullptr, nullptr, Vector2(1.0f, 1.0f));
         const Box b = LitBox();
         EXPECT_EQ(b.left, c.expected.left);
         EXPECT_EQ(b.bottom, c.expected.bottom);
