@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "GLContextSuite.h"
 #include "JpegGifFiles.h"
@@ -210,11 +211,14 @@ TEST_F(TzModelGL, DrawSubsetDrawsOnlyValidNonEmptyRanges) {
     TzMesh mesh;
     std::vector<TzMeshVertex> v(3);
     std::vector<TzMeshFace> f(6);
-    ASSERT_TRUE(mesh.Create(v, f, {{0, 0, 0}, {0, 4, 2}, {0, 0, 6}}));
+    // Subsets 3 to 6 hold negative ranges, which have nothing to draw.
+    ASSERT_TRUE(mesh.Create(v, f, {{0, 0, 0}, {0, 4, 2}, {0, 0, 6}, {0, -1, 2}, {0, 0, -3}, {0, -4, -2},
+                                   {0, 2, std::numeric_limits<int32_t>::min()}}));
     mesh.SetToDevice();
     ID3D11DeviceContext* context = s_ctx->Context();
     struct Case { int subset; bool draws; };
-    const Case cases[] = {{3, false}, {-1, false}, {0, false}, {1, true}, {2, true}};
+    const Case cases[] = {{7, false}, {-1, false}, {0, false}, {1, true}, {2, true},
+                          {3, false}, {4, false}, {5, false}, {6, false}};
     for (const Case& c : cases) {
         D3D11_GL_STATS before{}, after{};
         D3D11GetGLStats(context, &before);

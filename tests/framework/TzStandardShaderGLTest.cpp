@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -385,6 +386,38 @@ TEST_F(StandardShaderGL, CountZeroEvaluatesNoPointLight)
     EXPECT_EQ(with.g, without.g);
 }
 
+TEST_F(StandardShaderGL, CountAboveAHundredEvaluatesTheHundredSlotsOnly)
+{
+    Scene s;
+    s.baseColour = Vector4(0.3f, 0.3f, 0.3f, 1.0f);
+    // A dim light in every slot; the words after the slots, read as one more light, would be a
+    // bright one of radius 50 (a writer that stored too large a count and left rubbish there).
+    auto fill = [this](int count) {
+        for (int i = 0; i < cbLight::kMaxPointLights; ++i) {
+            m_light.g_PL[i].pos = Vector3(0.1f * (i % 10) - 0.5f, 0.1f * (i / 10) - 0.5f, 0.0f);
+            m_light.g_PL[i].radius = 1.0f;
+            m_light.g_PL[i].color = Vector3(0.01f, 0.004f, 0.002f);
+        }
+        m_light.g_PL_Num = count;
+        m_light.m_unused3[0] = 0.8f;
+        m_light.m_unused3[1] = 0.8f;
+        m_light.m_unused3[2] = 50.0f;
+    };
+    fill(100);
+    Draw(s);
+    const Rgba8 hundred = Pixel(640, 360);
+    for (int count : {101, 102, 1000}) {
+        SCOPED_TRACE(testing::Message() << "count " << count);
+        SetUp();
+        fill(count);
+        Draw(s);
+        const Rgba8 got = Pixel(640, 360);
+        EXPECT_EQ(got.r, hundred.r);
+        EXPECT_EQ(got.g, hundred.g);
+        EXPECT_EQ(got.b, hundred.b);
+    }
+}
+
 TEST_F(StandardShaderGL, UnlitIsAlbedoTimesBaseAlpha)
 {
     Scene s = MakeScene(TexelOf(200, 100, 50, 255), 0xFF80FFFF, {0.9f, 0.8f, 0.6f, 0.75f}, {1, 1, 1}, TexelOf(255, 255, 255, 255), 0, 1,
@@ -568,6 +601,32 @@ TEST_F(StandardShaderGL, EmptySubsetBindsNoMaterialAndNullModelDrawsNothing)
     SetUp();
     TzShaderManager::GetInstance().m_standardShader.DrawModel(nullptr);
     ExpectBackground(640, 360);
+}
+
+TEST_F(StandardShaderGL, MaterialNumberOutsideTheListDrawsWithWhatIsBound)
+{
+    TzModel model;
+    model.m_materials.resize(2);
+    for (TzMaterial& mat : model.m_materials) {
+        mat.BaseColorTex = SolidTexture(255, 255, 255, 255);
+        mat.MetallicRoughnessTex = SolidTexture(255, 255, 255, 255);
+        mat.EmissiveTex = SolidTexture(255, 255, 255, 255);
+    }
+    model.m_materials[0].BaseColor = Vector4(0, 1, 0, 1);
+    model.m_materials[1].BaseColor = Vector4(1, 0, 0, 1);
+    model.m_nodes.resize(2);
+    // Node 0 binds green; node 1 names a material the list does not have, as -1 would.
+    model.m_nodes[0].Mesh = QuadMesh(-1, -1, 0, 1, 0xFFFFFFFF, {{0, 0, 2}});
+    for (int number : {2, 3, 1000, std::numeric_limits<int32_t>::max(), -2, std::numeric_limits<int32_t>::min()}) {
+        SCOPED_TRACE(testing::Message() << "material " << number);
+        SetUp();
+        m_object.g_LightEnable = 0;
+        model.m_nodes[1].Mesh = QuadMesh(0, -1, 1, 1, 0xFFFFFFFF, {{number, 0, 2}});
+        Draw(Scene{}, &model);
+        const Rgba8 right = Pixel(1000, 360);
+        EXPECT_EQ(right.r, 0);
+        EXPECT_EQ(right.g, 255);
+    }
 }
 
 TEST_F(StandardShaderGL, OneUploadPerMeshNodeAndPerSubsetWithAMaterial)
