@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and its Data/, and starts it.
+# Installs what is missing, builds the game and its Data/ (nothing else: no tests, no tools),
+# and starts it from the build folder, where it reads Data/.
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -7,6 +8,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 mkdir -p build
-tools/setup.sh build/release -DQM_BENCH=OFF
+tools/setup.sh build/release --target Quellmark --target qm_data -DQM_BENCH=OFF
 cd build/release
 exec ./Quellmark

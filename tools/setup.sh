@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Shared by run.sh and test.sh: installs the Debian packages the build needs (only those
-# missing), then configures and builds one tree. Usage: tools/setup.sh BUILD_DIR [cmake args...]
+# missing), then configures and builds one tree, whole or only the targets named.
+# Usage: tools/setup.sh BUILD_DIR [--target NAME]... [cmake args...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +22,11 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 dir=$1; shift
+targets=()
+while [ "${1:-}" = "--target" ]; do
+  targets+=(--target "$2")
+  shift 2
+done
 jobs=$(nproc)
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
-cmake --build "$dir" -j "$jobs"
+cmake --build "$dir" -j "$jobs" "${targets[@]}"
