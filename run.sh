@@ -8,6 +8,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 mkdir -p build
-tools/setup.sh build/release --target Quellmark --target qm_data -DQM_BENCH=OFF
+tools/setup.sh build/release --target Quellmark --target qm_data
 cd build/release
 exec ./Quellmark
