@@ -4,12 +4,19 @@
 #include <exception>
 #include <limits>
 
+#include "Anchor.h"
 #include "BgmPlayer.h"
 #include "Camera.h"
 #include "GameManager.h"
+#include "Katana.h"
+#include "LeftArm.h"
+#include "Leg.h"
 #include "Player.h"
 #include "Reticle.h"
+#include "RightArm.h"
+#include "SlashTrail.h"
 #include "Stage.h"
+#include "Wire.h"
 #include "TzDirect3D.h"
 #include "TzShaderManager.h"
 #include "toolkit/SpriteFontKit.h"
@@ -54,6 +61,13 @@ Game::Game()
     ShowCursor(FALSE);
 
     m_player = new Player(this);
+    m_katana = new Katana();
+    m_rightArm = new RightArm(this);
+    m_leftArm = new LeftArm();
+    m_leg = new Leg();
+    m_wire = new Wire(this);
+    m_anchor = new Anchor();
+    m_slashTrail = new SlashTrail();
     m_stage = new Stage();
     m_reticle = new Reticle();
     m_camera = new Camera(60.0f);
@@ -84,6 +98,13 @@ Game::~Game()
 {
     ShowCursor(TRUE);
     delete m_player;
+    delete m_katana;
+    delete m_rightArm;
+    delete m_leftArm;
+    delete m_leg;
+    delete m_wire;
+    delete m_anchor;
+    delete m_slashTrail;
     delete m_stage;
     delete m_reticle;
     delete m_camera;
@@ -115,7 +136,15 @@ void Game::Update()
     }
 
     if (!m_isCleared && !m_isDown) {
-        m_player->Update(false, false);
+        // Both flags as their owners left them last frame.
+        m_player->Update(m_wire->m_isReached, m_rightArm->m_isEnemyHit);
+        m_rightArm->Update(m_player->m_mCamera, (GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0);
+        m_katana->SetMatrix(m_rightArm->m_world);
+        m_leftArm->Update(m_player->m_mCamera, m_player->m_isLeftArmRaised);
+        m_leg->Update(m_player->m_mBody, m_player->m_isWallJumped);
+        m_wire->Update(m_leftArm->m_world, m_player->m_anchorPos, m_player->m_isPulling);
+        m_anchor->SetMatrix(m_wire->m_tip);
+        m_slashTrail->Update(m_katana->m_world, m_rightArm->m_isSwing);
         m_stage->Update();
         if (++m_frameCount >= kFramesPerSecond) {
             ++gm.m_playSeconds;
@@ -134,7 +163,7 @@ void Game::Update()
 
 void Game::SetCamera()
 {
-    m_camera->Update(false);
+    m_camera->Update(m_wire->m_isReached);
 }
 
 float Game::AimDistance() const
@@ -151,6 +180,7 @@ void Game::Draw()
     TzDirect3D& d3d = TzDirect3D::GetInstance();
 
     shaders.m_standardShader.SetToDevice();
+    m_wire->Draw();
     m_stage->Draw();
 
     shaders.m_effectShader.SetToDevice();
@@ -158,6 +188,7 @@ void Game::Draw()
 
     BindStates(2, false);
     m_stage->DrawParticles();
+    m_slashTrail->Draw();
 
     BindStates(1, true);
 
@@ -166,6 +197,11 @@ void Game::Draw()
     if (d3d.m_pDeviceContext) {
         d3d.m_pDeviceContext->ClearDepthStencilView(d3d.m_zBuffer->m_dsv, D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL, 1.0f, 0);
     }
+    m_katana->Draw();
+    m_rightArm->Draw();
+    m_leftArm->Draw();
+    m_leg->Draw();
+    m_anchor->Draw(m_wire->m_isVisible || m_player->m_isAttached);
 
     TzSpriteShader& sprite = shaders.m_spriteShader;
     sprite.Begin(false, true);
