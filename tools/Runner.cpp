@@ -33,8 +33,11 @@
 #include "Camera.h"
 #include "Game.h"
 #include "Player.h"
+#include "RightArm.h"
+#include "SlashTrail.h"
 #include "TitleScene.h"
 #include "TzDirect3D.h"
+#include "Wire.h"
 #include "win32/Win32.h"
 #include "win32/Win32Script.h"
 
@@ -258,6 +261,17 @@ void WriteGameTrace(std::ostream& out, const Game& game)
                   p.m_slideSpeed, p.m_pullSpeed, game.m_camera->m_fov, game.AimDistance(), game.m_isDown ? 1 : 0,
                   game.m_isCleared ? 1 : 0, game.m_checkpoint1Reached ? 1 : 0, game.m_checkpoint2Reached ? 1 : 0,
                   gm.m_playSeconds, gm.m_retryCount);
+    out << values;
+
+    const Wire& wire = *game.m_wire;
+    const RightArm& arm = *game.m_rightArm;
+    const char* armState = arm.m_isWindUp     ? "windup"
+                           : arm.m_isSlashing ? "slash"
+                           : arm.m_blend > 0  ? "return"
+                                              : "idle";
+    std::snprintf(values, sizeof values, " wire %.9g reached %d visible %d swing %d armstate %s trail %d trailalpha %.9g",
+                  wire.m_length, wire.m_isReached ? 1 : 0, wire.m_isVisible ? 1 : 0, arm.m_isSwing ? 1 : 0, armState,
+                  game.m_slashTrail->m_count, game.m_slashTrail->m_alpha);
     out << values;
 }
 
