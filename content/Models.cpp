@@ -120,22 +120,69 @@ void Fist(MeshBuilder& mb, const BodyMats& m, Vec3 c, float thumbSide) {
             Ring(c + Vec3{0, 0.3f, -0.05f}, {0, 0.25f, 1}, 0.3f, 0.08f, 8), false, true, true);
 }
 
+// An open left hand, gloved, reaching along `forward` from the wrist at w; `back` is where the
+// back of the hand faces, and the thumb lies towards back x forward.
+void OpenHand(MeshBuilder& mb, const BodyMats& m, Vec3 w, Vec3 forward, Vec3 back) {
+    Vec3 f = Normalize(forward), u = Normalize(back), l = Normalize(Cross(u, f));
+    auto at = [&](float along, float side, float up) { return w + f * along + l * side + u * up; };
+    Vec3 knuckles = at(0.9f, 0, 0);
+    // Palm: wide across, thin from back to front; the ring's rx lies along l.
+    auto palmRing = [&](Vec3 c, float across, float thick) {
+        std::vector<Vec3> r;
+        for (int i = 0; i < 10; ++i) {
+            float a = 2 * kPi * float(i) / 10.0f;
+            r.push_back(c + l * (std::cos(a) * across) + u * (std::sin(a) * thick));
+        }
+        return r;
+    };
+    mb.Loft(m.glove, palmRing(w, 0.34f, 0.15f), palmRing(knuckles, 0.42f, 0.13f), true, true, true);
+    // Four fingers, spread and curling a little towards the palm.
+    for (int i = 0; i < 4; ++i) {
+        float spread = -1.5f + float(i);
+        float reach = i == 0 ? 0.8f : 1.0f;
+        Vec3 base = at(0.9f, 0.19f * spread, 0);
+        Vec3 mid = at(0.9f + 0.42f * reach, 0.25f * spread, -0.04f);
+        Vec3 tip = at(0.9f + 0.7f * reach, 0.29f * spread, -0.16f);
+        Tube(mb, m.glove, base, mid, 0.095f, 0.085f, 8);
+        Tube(mb, m.glove, mid, tip, 0.085f, 0.07f, 8);
+    }
+    Vec3 t0 = at(0.3f, 0.3f, -0.05f), t1 = at(0.68f, 0.52f, -0.08f), t2 = at(0.98f, 0.6f, -0.14f);
+    Tube(mb, m.glove, t0, t1, 0.11f, 0.095f, 8);
+    Tube(mb, m.glove, t1, t2, 0.095f, 0.08f, 8);
+    // Armoured plate over the back of the hand with a light seam.
+    auto plateRing = [&](Vec3 c, float across) {
+        std::vector<Vec3> r;
+        for (int i = 0; i < 8; ++i) {
+            float a = 2 * kPi * float(i) / 8.0f;
+            r.push_back(c + l * (std::cos(a) * across) + u * (std::sin(a) * 0.06f));
+        }
+        return r;
+    };
+    mb.Loft(m.armour, plateRing(at(0.1f, 0, 0.14f), 0.27f), plateRing(at(0.72f, 0, 0.13f), 0.33f), false, true, true);
+    Tube(mb, m.glowCyan, at(0.15f, 0, 0.21f), at(0.68f, 0, 0.2f), 0.035f, 0.035f, 6);
+}
+
 bool LeftArm(const std::string& dir) {
     MeshBuilder mb;
     BodyMats m = AddBodyMats(mb);
-    // The wire leaves from the hand at the origin: a fist, with the emitter ring on its back.
-    Fist(mb, m, {0, -0.05f, 0}, 1.0f);
-    mb.Loft(m.glowCyan, Ring({0, 0.33f, -0.3f}, {0, 1, 0.25f}, 0.14f, 0.14f, 8),
-            Ring({0, 0.39f, -0.29f}, {0, 1, 0.25f}, 0.1f, 0.1f, 8), false, false, true);
-    // Forearm with the launcher's housing on top, and the upper arm, running back out of view.
-    Vec3 wrist{-0.05f, -0.03f, -0.6f}, elbow{-0.7f, -1.0f, -3.6f}, shoulder{-1.3f, -2.3f, -6.5f};
-    Tube(mb, m.suit, wrist, elbow, 0.38f, 0.5f);
-    Tube(mb, m.suit, elbow, shoulder, 0.55f, 0.68f);
-    mb.Loft(m.armour, Ring(wrist + Vec3{0, 0.05f, -0.1f}, elbow - wrist, 0.46f, 0.44f, 10, 0.3f),
-            Ring(elbow + Vec3{0, 0.05f, 0.9f}, elbow - wrist, 0.55f, 0.52f, 10, 0.3f), false, true, true);
-    Vec3 h0 = wrist + Vec3{0, 0.5f, -0.3f}, h1 = wrist + (elbow - wrist) * 0.7f + Vec3{0, 0.55f, 0};
-    mb.Loft(m.dark, Ring(h0, h1 - h0, 0.2f, 0.2f, 6), Ring(h1, h1 - h0, 0.24f, 0.24f, 6), false, true, true);
-    Tube(mb, m.glowCyan, h0 + Vec3{0, 0.18f, 0.05f}, h1 + Vec3{0, 0.22f, 0}, 0.05f, 0.05f, 6);
+    // The wire leaves from the launcher's muzzle at the origin, under the wrist. The raised arm
+    // only comes 2.3 ahead of the eye and 2 to its left, so the hand reaches on forward past the
+    // muzzle: it is what shows in the lower left, even with the view narrowed to 40 degrees.
+    Vec3 wrist{0.05f, 0.5f, 0.05f}, elbow{-0.55f, -0.45f, -3.0f}, shoulder{-1.1f, -1.7f, -6.2f};
+    Vec3 along = Normalize(wrist - elbow);
+    Tube(mb, m.suit, elbow, wrist, 0.5f, 0.34f);
+    Tube(mb, m.suit, shoulder, elbow, 0.68f, 0.55f);
+    // Rolled so the back of the hand turns up and towards the eye, on the arm's right.
+    OpenHand(mb, m, wrist, {0.08f, 0.11f, 1.0f}, {0.6f, 0.8f, 0.0f});
+    // Bracer round the forearm, a light strip along its top.
+    Vec3 b0 = wrist - along * 1.6f, b1 = wrist - along * 0.15f;
+    mb.Loft(m.armour, Ring(b0, along, 0.47f, 0.45f, 10, 0.3f), Ring(b1, along, 0.4f, 0.38f, 10, 0.3f), false, true, true);
+    Tube(mb, m.glowCyan, b0 + Vec3{0, 0.45f, 0.05f}, b1 + Vec3{0, 0.38f, 0}, 0.05f, 0.05f, 6);
+    // Launcher under the forearm, its glowing muzzle at the origin facing the shot.
+    Vec3 back = along * -1.1f;
+    mb.Loft(m.dark, Ring(back, along, 0.21f, 0.21f, 8), Ring(along * -0.12f, along, 0.2f, 0.2f, 8), false, true, false);
+    mb.Loft(m.glowCyan, Ring(along * -0.12f, along, 0.2f, 0.2f, 8), Ring({0, 0, 0}, along, 0.13f, 0.13f, 8), false,
+            false, true);
     return mb.Write(dir + "LeftArm.gltf");
 }
 
@@ -225,19 +272,29 @@ bool Katana(const std::string& dir) {
 bool Leg(const std::string& dir) {
     MeshBuilder mb;
     BodyMats m = AddBodyMats(mb);
-    // Hip at the origin, the leg reaching forward (+z) into a front kick, sole forward.
-    Vec3 hip{0, 0, 0}, knee{0, 0.55f, 3.4f}, ankle{0, 0.75f, 6.1f};
+    // Hip at the origin, the leg reaching forward (+z) and up into a front kick, toes up and the
+    // sole forward. Seen from the eye, above and behind the hip: the shin and the boot's instep
+    // must rise into view at the top of the kick, and stay below the view's lower edge at rest.
+    Vec3 hip{0, 0, 0}, knee{0, 1.0f, 3.0f}, ankle{0, 1.9f, 5.6f};
     Tube(mb, m.suit, hip, knee, 0.95f, 0.72f, 12);
-    Tube(mb, m.suit, knee, ankle, 0.68f, 0.5f, 12);
-    // Knee guard and shin plate.
-    mb.Loft(m.armour, Ring(knee + Vec3{0, 0.12f, -0.5f}, {0, 0.1f, 1}, 0.8f, 0.72f, 10),
-            Ring(knee + Vec3{0, 0.12f, 0.5f}, {0, 0.1f, 1}, 0.78f, 0.7f, 10), false, true, true);
-    mb.Box(m.armour, {-0.42f, 0.95f, 4.0f}, {0.42f, 1.28f, 5.8f});
-    mb.Box(m.glowCyan, {-0.06f, 1.28f, 4.2f}, {0.06f, 1.36f, 5.6f});
-    // Boot: toes up, the sole facing the wall being kicked.
-    mb.Box(m.glove, {-0.58f, 0.05f, 5.8f}, {0.58f, 2.4f, 7.05f});
-    mb.Box(m.dark, {-0.62f, 0.0f, 7.05f}, {0.62f, 2.5f, 7.35f});
-    mb.Box(m.glowCyan, {-0.6f, 1.3f, 6.2f}, {0.6f, 1.42f, 6.9f});
+    Tube(mb, m.suit, knee, ankle, 0.68f, 0.48f, 12);
+    // Knee guard, and a shin plate with a light strip along its top.
+    Vec3 shin = Normalize(ankle - knee);
+    mb.Loft(m.armour, Ring(knee - shin * 0.5f, shin, 0.8f, 0.74f, 10), Ring(knee + shin * 0.45f, shin, 0.78f, 0.72f, 10),
+            false, true, true);
+    Vec3 p0 = knee + shin * 0.8f + Vec3{0, 0.45f, 0}, p1 = ankle - shin * 0.3f + Vec3{0, 0.38f, 0};
+    mb.Loft(m.armour, Ring(p0, shin, 0.42f, 0.16f, 8), Ring(p1, shin, 0.36f, 0.14f, 8), false, true, true);
+    Tube(mb, m.glowCyan, p0 + Vec3{0, 0.15f, 0}, p1 + Vec3{0, 0.14f, 0}, 0.05f, 0.05f, 6);
+    // Boot: from the heel up to a rounded toe cap; the instep faces back towards the eye.
+    Vec3 heel{0, 1.5f, 5.95f}, toe{0, 2.72f, 6.18f};
+    mb.Loft(m.glove, Ring(heel, toe - heel, 0.5f, 0.4f, 10), Ring(toe, toe - heel, 0.46f, 0.34f, 10), true, true, true);
+    mb.Sphere(m.glove, toe, {0.46f, 0.2f, 0.34f}, 1);
+    mb.Sphere(m.glove, heel, {0.5f, 0.32f, 0.4f}, 1);
+    mb.Box(m.armour, {-0.34f, 1.75f, 5.62f}, {0.34f, 2.55f, 5.78f});
+    mb.Box(m.glowCyan, {-0.05f, 1.85f, 5.58f}, {0.05f, 2.45f, 5.62f});
+    // Sole plate on the front, the side that meets the wall, inside the foot's outline.
+    mb.Box(m.dark, {-0.42f, 1.3f, 6.45f}, {0.42f, 2.85f, 6.6f});
+    mb.Box(m.glowCyan, {-0.44f, 1.55f, 6.48f}, {0.44f, 1.63f, 6.58f});
     return mb.Write(dir + "Leg1.gltf");
 }
 
@@ -266,7 +323,8 @@ bool Anchor(const std::string& dir) {
     // Shaft and the ring the wire ties to.
     mb.Box(dark, {-0.14f, -0.14f, -1.9f}, {0.14f, 0.14f, -1.0f});
     mb.Box(glow, {-0.16f, -0.16f, -1.6f}, {0.16f, 0.16f, -1.45f});
-    mb.Loft(steel, Ring({0, 0, -2.05f}, {0, 0, 1}, 0.3f, 0.3f, 8), Ring({0, 0, -1.9f}, {0, 0, 1}, 0.3f, 0.3f, 8), false,
+    // Seen from behind in flight, the glowing ring is what marks the tip.
+    mb.Loft(glow, Ring({0, 0, -2.05f}, {0, 0, 1}, 0.3f, 0.3f, 8), Ring({0, 0, -1.9f}, {0, 0, 1}, 0.3f, 0.3f, 8), false,
             true, true);
     return mb.Write(dir + "Anchor.gltf");
 }

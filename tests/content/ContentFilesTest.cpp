@@ -185,12 +185,14 @@ TEST(ContentFiles, DummyEnemyIsAClosedHullOfTheBodyRadius) {
 }
 
 TEST(ContentFiles, PlayerPartsSitWhereTheirPlacementsExpect) {
-    // The wire starts at the left hand: the fist closes round the origin, the arm runs behind.
+    // The wire starts at the launcher's muzzle at the origin; the arm runs behind it and the hand
+    // reaches on ahead, which is what comes into view when the arm is raised.
     auto left = Load("Data/Object/PlayerParts/LeftArm.gltf");
     ASSERT_TRUE(left);
     Bounds lb = BoundsOf(*left);
     EXPECT_LT(lb.lo.z, -4.0f);
-    EXPECT_NEAR(lb.hi.z, 0.4f, 0.2f);
+    EXPECT_GT(lb.hi.z, 1.2f);
+    EXPECT_LT(lb.hi.z, 2.5f);
     TzModel lm = qmtest::RayModel(*left);
     float ld = 0;
     EXPECT_TRUE(TzRayToModel(&lm, Matrix::Identity, Vector3(0, 0, 3), Vector3(0, 0, -1), ld));
