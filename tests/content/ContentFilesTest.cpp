@@ -245,6 +245,55 @@ TEST(ContentFiles, PlayerPartsSitWhereTheirPlacementsExpect) {
     EXPECT_GT(std::fabs((wb.hi.x - wb.lo.x) - (wb.hi.y - wb.lo.y)) + std::fabs(wb.hi.x + wb.lo.x), 0.01f);
 }
 
+// Seen from the eye (looking along +z, 16:9) with the placements the parts get in play: the
+// raised left arm shows even with the view narrowed to 40 degrees while the wire holds, the leg
+// shows at the top of a kick and neither is in view when lowered; the katana lies along the
+// lower edge with the right hand on the right.
+TEST(ContentFiles, FirstPersonPartsComeIntoViewOnlyWhenRaised) {
+    struct Seen {
+        int inView = 0, total = 0, lowerRight = 0;
+    };
+    auto seen = [](const TzGLTFModel& g, const Matrix& place, float fovDegrees) {
+        const float t = std::tan(fovDegrees * 0.5f * 0.017453292f);
+        Seen s;
+        for (const auto& n : g.Nodes)
+            for (const TzMeshVertex& v : n->Vertices) {
+                const Vector3 p = Vector3::Transform(Vector3(v.Pos), place);
+                ++s.total;
+                if (p.z > 0.01f && std::fabs(p.x) < p.z * t * 1.7777778f && std::fabs(p.y) < p.z * t) {
+                    ++s.inView;
+                    s.lowerRight += p.x > 0 && p.y < 0;
+                }
+            }
+        return s;
+    };
+    auto left = Load("Data/Object/PlayerParts/LeftArm.gltf");
+    auto leg = Load("Data/Object/PlayerParts/Leg1.gltf");
+    auto right = Load("Data/Object/PlayerParts/RightArm.gltf");
+    auto katana = Load("Data/Object/PlayerParts/Katana.gltf");
+    ASSERT_TRUE(left && leg && right && katana);
+
+    const Matrix leftDown = Matrix::CreateTranslation(-2, -1, -1.2f);
+    const Matrix leftUp = Matrix::CreateTranslation(0, 0, 3.5f) * leftDown;
+    EXPECT_EQ(seen(*left, leftDown, 60).inView, 0);
+    for (float fov : {40.0f, 50.0f, 60.0f}) {
+        const Seen s = seen(*left, leftUp, fov);
+        EXPECT_GT(s.inView, s.total / 5) << fov;
+    }
+
+    const Matrix legRest = Matrix::CreateTranslation(1.5f, -3.5f, -5.5f);
+    const Matrix legKick = Matrix::CreateTranslation(0, -1, 6.5f) * legRest;
+    for (float fov : {40.0f, 60.0f}) EXPECT_EQ(seen(*leg, legRest, fov).inView, 0) << fov;
+    for (float fov : {45.0f, 60.0f}) EXPECT_GT(seen(*leg, legKick, fov).inView, seen(*leg, legKick, fov).total / 10) << fov;
+
+    const Matrix armRest = Matrix::CreateTranslation(2.5f, -1.5f, 1) * Matrix::CreateTranslation(-0.5f, 0.1f, 0);
+    const Seen hand = seen(*right, armRest, 60);
+    EXPECT_GT(hand.inView, 0);
+    EXPECT_EQ(hand.lowerRight, hand.inView);
+    const Seen sword = seen(*katana, Matrix::CreateTranslation(-0.5f, -0.25f, 2) * armRest, 60);
+    EXPECT_GT(sword.inView, sword.total / 5);
+}
+
 TEST(ContentFiles, SoundsReadWithTheLengthsThePlayReliesOn) {
     for (const SoundSpec& s : kSounds) {
         SCOPED_TRACE(s.path);
