@@ -18,6 +18,7 @@ pictures() {
   preview course-start.png Data/Object/StageObject/Stage.gltf --eye 0 8 0 --size 960 540 --void --fp rest
   preview course-above.png Data/Object/StageObject/Stage.gltf --size 960 540 --eye 620 1250 -150 --look 0 -40 1000 --far 6000 --nofog --fov 55 --void --add Data/Object/Enemy/Enemy.gltf 0 197.5 700 --add Data/Object/Enemy/Enemy.gltf 0 130 1300
   runner title.png 44
+  runner wire.png 153 --script "$root/tools/pictures/wire.txt"
 }
 
 runner() {
