@@ -16,9 +16,9 @@
 #include "RightArm.h"
 #include "SlashTrail.h"
 #include "Stage.h"
-#include "Wire.h"
 #include "TzDirect3D.h"
 #include "TzShaderManager.h"
+#include "Wire.h"
 #include "toolkit/SpriteFontKit.h"
 #include "win32/Win32.h"
 

@@ -97,11 +97,11 @@ void RightArm::Update(const Matrix& owner, bool input)
     m_world = kOffset * m_pose * owner;
 }
 
-void RightArm::Slash(const Vector3& eye)
+void RightArm::Slash([[maybe_unused]] const Vector3& eye)
 {
     m_isSwing = true;
-    (void)eye;
-    // The enemies' hit test joins here once the game has enemies: a kill plays the slash voice,
-    // clears every bullet and glow and sets m_isEnemyHit; then the bullets' own test runs.
+    // The hit tests at the eye join here once the game has enemies: a kill plays the slash
+    // voice, clears every bullet and glow and sets m_isEnemyHit instead of the swing voice; then
+    // the bullets' own test runs.
     PlayIfIdle(m_swingInstance);
 }
