@@ -11,6 +11,7 @@
 #include "LeftArm.h"
 #include "Leg.h"
 #include "RightArm.h"
+#include "Wire.h"
 #include "TzAudioManager.h"
 #include "TzSoundInstance.h"
 #include "WavFile.h"
@@ -283,6 +284,23 @@ TEST_F(PlayerPartsTest, LegKicksInTenFramesAndAKickDuringTheFallRisesFromWhereTh
     }
     EXPECT_EQ(leg.m_blend, 0.0f);
     ExpectMatrixNear(leg.m_world, Matrix::CreateTranslation(1.5f, -3.5f, -5.5f) * owner, 1e-5f);
+}
+
+// This folder has no wire sounds: the wire shoots, reaches and draws back without a voice.
+TEST_F(PlayerPartsTest, WireWithoutItsSoundFilesWorksSilently)
+{
+    Wire& wire = *m_game->m_wire;
+    EXPECT_EQ(wire.m_shotInstance, nullptr);
+    EXPECT_EQ(wire.m_anchorHitInstance, nullptr);
+    wire.Update(Matrix::Identity, Vector3::Zero, false);
+    for (int frame = 1; frame <= 3; ++frame) {
+        wire.Update(Matrix::Identity, Vector3(0, 0, 10), true);
+    }
+    EXPECT_TRUE(wire.m_isReached);
+    for (int frame = 1; frame <= 4; ++frame) {
+        wire.Update(Matrix::Identity, Vector3(0, 0, 10), false);
+    }
+    EXPECT_FALSE(wire.m_isVisible);
 }
 
 }  // namespace

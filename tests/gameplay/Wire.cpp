@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "Game.h"
+#include "GameManager.h"
 #include "Player.h"
+#include "RightArm.h"
 #include "TzAudioManager.h"
 #include "TzSoundInstance.h"
 #include "WavFile.h"
@@ -264,6 +266,22 @@ TEST_F(WireTest, SpinRunsFrom50To400ThenBackTo0)
         Pull(Vector3::Zero, Vector3(0, 0, 1000));
         EXPECT_EQ(m_wire->m_spin, spin);
     }
+}
+
+// This folder has no sword sounds: the arm slashes all the same, without a voice.
+TEST_F(WireTest, SwordArmWithoutItsSoundFilesSlashesSilently)
+{
+    GameManager::GetInstance().m_rightButtonLatch = false;
+    RightArm& arm = *m_game->m_rightArm;
+    EXPECT_EQ(arm.m_swingInstance, nullptr);
+    EXPECT_EQ(arm.m_slashInstance, nullptr);
+    int swings = 0;
+    for (int frame = 1; frame <= 70; ++frame) {
+        arm.Update(Matrix::Identity, frame == 1);
+        swings += arm.m_isSwing;
+    }
+    EXPECT_EQ(swings, 10);
+    EXPECT_EQ(arm.m_blend, 0.0f);
 }
 
 TEST(AngleBetween, DotProductsJustPastOneCountAsParallel)
