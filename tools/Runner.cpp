@@ -2,6 +2,7 @@
 // 16 ms frames on the virtual clock, and writes PNG screenshots of chosen frames.
 //
 // Usage: Runner [--script FILE] [--frames N] [--shot FRAME:FILE.png]... [--trace FILE] [--clock MS]
+//               [--loop N] [--memory FILE]
 //
 // Script: one line per frame or frame range, '#' starts a comment:
 //     FRAMES [HELD...] [move DX DY]
@@ -11,7 +12,12 @@
 //
 // Frame N is the N-th pass of the frame loop; its screenshot is its back buffer as presented.
 // After the last frame the runner closes the window, so the loop ends on its own path.
+//
+// --loop N replays the script every N frames (frame f takes the line of frame (f - 1) % N + 1),
+// for soaks: a playthrough that ends back on the title plays again. --memory FILE writes
+// "frame N rss KB" every 1000 frames.
 #include <cxxabi.h>
+#include <unistd.h>
 #include <stb/stb_image_write.h>
 
 #include <cstdio>
@@ -55,6 +61,8 @@ struct Options {
     std::map<int, std::string> shots;
     std::string tracePath;
     DWORD clockStart = 0;
+    int loop = 0;
+    std::string memoryPath;
 };
 
 bool ParseKey(const std::string& name, int& vk)
@@ -174,6 +182,15 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
             options.shots[frame] = text.substr(colon + 1);
         } else if (arg == "--trace") {
             if (!value(options.tracePath)) return false;
+        } else if (arg == "--loop") {
+            if (!value(text)) return false;
+            options.loop = std::atoi(text.c_str());
+            if (options.loop < 1) {
+                error = "--loop needs a positive frame count";
+                return false;
+            }
+        } else if (arg == "--memory") {
+            if (!value(options.memoryPath)) return false;
         } else if (arg == "--clock") {
             if (!value(text)) return false;
             options.clockStart = static_cast<DWORD>(std::strtoul(text.c_str(), nullptr, 10));
@@ -189,6 +206,16 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
         return false;
     }
     return true;
+}
+
+// The process's resident set, from /proc: what a soak watches for growth.
+long ResidentKilobytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 std::string TypeName(const void* object, const std::type_info& type)
@@ -316,10 +343,19 @@ int main(int argc, char** argv)
         }
     }
 
+    std::ofstream memory;
+    if (!options.memoryPath.empty()) {
+        memory.open(options.memoryPath);
+        if (!memory) {
+            std::cerr << "Runner: cannot write " << options.memoryPath << '\n';
+            return 2;
+        }
+    }
+
     std::set<int> held;
     auto applyInput = [&](int frame) {
         const FrameInput none;
-        auto it = script.find(frame);
+        auto it = script.find(options.loop > 0 ? (frame - 1) % options.loop + 1 : frame);
         const FrameInput& input = it != script.end() ? it->second : none;
         const HWND hWnd = Application::GetInstance().m_window.m_hWnd;
         // Keys go through the window's messages (Escape closes it there); before the window
@@ -372,6 +408,9 @@ int main(int argc, char** argv)
         }
         if (trace.is_open()) {
             WriteTrace(trace, frame);
+        }
+        if (memory.is_open() && frame % 1000 == 0) {
+            memory << "frame " << frame << " rss " << ResidentKilobytes() << std::endl;
         }
         if (frame >= options.frames) {
             Win32ScriptPushClose(hWnd);
