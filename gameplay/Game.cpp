@@ -13,9 +13,11 @@
 #include "Leg.h"
 #include "Player.h"
 #include "Reticle.h"
+#include "ResultScreen.h"
 #include "RightArm.h"
 #include "SlashTrail.h"
 #include "Stage.h"
+#include "SystemDownScreen.h"
 #include "TzDirect3D.h"
 #include "TzShaderManager.h"
 #include "Wire.h"
@@ -108,6 +110,8 @@ Game::~Game()
     delete m_stage;
     delete m_reticle;
     delete m_camera;
+    delete m_systemDownScreen;
+    delete m_resultScreen;
     delete m_spriteFont;
 }
 
@@ -133,6 +137,20 @@ void Game::Update()
     }
     if (pos.y < kFallY) {
         m_isDown = true;
+    }
+
+    // Both can come up in one run: the result screen updates first, so its click wins.
+    if (m_isCleared) {
+        if (!m_resultScreen) {
+            m_resultScreen = new ResultScreen();
+        }
+        m_resultScreen->Update();
+    }
+    if (m_isDown) {
+        if (!m_systemDownScreen) {
+            m_systemDownScreen = new SystemDownScreen();
+        }
+        m_systemDownScreen->Update();
     }
 
     if (!m_isCleared && !m_isDown) {
@@ -206,5 +224,12 @@ void Game::Draw()
     TzSpriteShader& sprite = shaders.m_spriteShader;
     sprite.Begin(false, true);
     m_reticle->Draw(AimDistance());
+    if (m_systemDownScreen) {
+        m_systemDownScreen->Draw();
+    }
+    // On top of everything.
+    if (m_resultScreen) {
+        m_resultScreen->Draw();
+    }
     sprite.End();
 }
