@@ -39,8 +39,10 @@
 #include "Camera.h"
 #include "Game.h"
 #include "Player.h"
+#include "ResultScreen.h"
 #include "RightArm.h"
 #include "SlashTrail.h"
+#include "SystemDownScreen.h"
 #include "TitleScene.h"
 #include "TzDirect3D.h"
 #include "Wire.h"
@@ -300,6 +302,24 @@ void WriteGameTrace(std::ostream& out, const Game& game)
                   wire.m_length, wire.m_isReached ? 1 : 0, wire.m_isVisible ? 1 : 0, arm.m_isSwing ? 1 : 0, armState,
                   game.m_slashTrail->m_count, game.m_slashTrail->m_alpha);
     out << values;
+
+    // The overlay on top (the result screen when both exist), and the grade it shows: the cache
+    // hands out one texture per path, so the grade is the path whose texture the screen holds
+    // (asking loads the other grades' images once; the game never draws them).
+    if (const ResultScreen* result = game.m_resultScreen) {
+        std::snprintf(values, sizeof values, " overlay result overlayalpha %.9g", result->m_fadeAlpha);
+        out << values << " grade ";
+        for (const char* grade : {"S", "A", "B", "C"}) {
+            if (result->m_texRank == gm.m_textureCache.Get(std::string("Data/Texture/Rank") + grade + ".png")) {
+                out << grade;
+            }
+        }
+    } else if (const SystemDownScreen* down = game.m_systemDownScreen) {
+        std::snprintf(values, sizeof values, " overlay down overlayalpha %.9g", down->m_alpha);
+        out << values;
+    } else {
+        out << " overlay none overlayalpha 0";
+    }
 }
 
 void WriteTrace(std::ostream& out, int frame)
