@@ -7,6 +7,9 @@
 #   runner NAME.png FRAME [Runner arguments...]   frame FRAME of the real program (--frames FRAME
 #                                                 unless the arguments give more)
 #   preview NAME.png MODEL [Preview options...]   a model drawn with the game's standard shader
+#   testshot NAME.png PROGRAM SHOT.png            the frame a test program writes as SHOT.png
+#                                                 into QM_SHOT_DIR (for what the runner cannot
+#                                                 reach yet)
 # They run in the build folder: Data/ paths as the game names them, repository files (a Runner
 # --script) as "$root/...".
 set -euo pipefail
@@ -19,6 +22,7 @@ pictures() {
   preview course-above.png Data/Object/StageObject/Stage.gltf --size 960 540 --eye 620 1250 -150 --look 0 -40 1000 --far 6000 --nofog --fov 55 --void --add Data/Object/Enemy/Enemy.gltf 0 197.5 700 --add Data/Object/Enemy/Enemy.gltf 0 130 1300
   runner title.png 44
   runner wire.png 153 --script "$root/tools/pictures/wire.txt"
+  testshot result.png tests/content_ResultScreenGL result.png
 }
 
 runner() {
@@ -35,6 +39,16 @@ preview() {
   tools/Preview "$model" "$root/docs/$name" "$@" > /dev/null
 }
 
+testshot() {
+  local name=$1 program=$2 shot=$3
+  local dir
+  dir=$(mktemp -d)
+  echo "docs/$name: QM_SHOT_DIR=... $program"
+  QM_SHOT_DIR=$dir "$program" > /dev/null
+  mv "$dir/$shot" "$root/docs/$name"
+  rmdir "$dir"
+}
+
 # The drawing runs in a second invocation of this script so that xvfb-run can wrap it.
 if [ "${QM_PICTURES_DRAW:-}" = 1 ]; then
   cd "$build"
@@ -43,7 +57,7 @@ if [ "${QM_PICTURES_DRAW:-}" = 1 ]; then
 fi
 
 mkdir -p "$(dirname "$build")"
-tools/setup.sh "$build" --target Runner --target Preview --target qm_data
+tools/setup.sh "$build" --target Runner --target Preview --target qm_data --target content_ResultScreenGL
 export QM_PICTURES_DRAW=1 SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$0" "$build"
