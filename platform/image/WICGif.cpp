@@ -157,6 +157,9 @@ std::vector<size_t> RowOrder(size_t height, bool interlaced)
 void CopyRect(const Rect& r, const uint8_t* src, size_t srcPitch, uint8_t* dst, size_t dstPitch)
 {
     const size_t bytes = (r.right - r.left) * 4;
+    // A frame cut away by the screen has nothing to copy, and its saved block no storage.
+    if (bytes == 0)
+        return;
     for (size_t y = r.top; y < r.bottom; ++y)
         std::memcpy(dst + (y - r.top) * dstPitch, src + y * srcPitch + r.left * 4, bytes);
 }

@@ -320,6 +320,14 @@ TEST(TextureKitGif, TransparencyInterlacingLocalTablesAndClipping)
     EXPECT_EQ(Row(img, 0, 0), (V{kClear, kClear, kClear}));
     EXPECT_EQ(Row(img, 0, 1), (V{kClear, kClear, kBlue}));
     EXPECT_EQ(Row(img, 1, 1), (V{kClear, kClear, kBlue}));
+
+    // Nothing of a frame outside the screen is kept for "restore to previous" either.
+    GifFrame outside = Frame(7, 7, 2, 2, iRed);
+    outside.disposal = 3;
+    file = MakeGif(2, 1, kPalette, {Frame(0, 0, 2, 1, iBlue), outside, Frame(0, 0, 1, 1, iGreen)});
+    ASSERT_EQ(Read(file, md, img), S_OK);
+    ASSERT_EQ(md.arraySize, 3u);
+    EXPECT_EQ(Row(img, 2, 0), (V{kGreen, kBlue}));
 }
 
 TEST(TextureKitGif, FramesBeyondTheBudgetOrTheArrayLimitAreRefused)
