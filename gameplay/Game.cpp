@@ -7,7 +7,10 @@
 #include "Anchor.h"
 #include "BgmPlayer.h"
 #include "Camera.h"
+#include "EnemyBulletManager.h"
+#include "EnemyManager.h"
 #include "GameManager.h"
+#include "HitEffectManager.h"
 #include "Katana.h"
 #include "LeftArm.h"
 #include "Leg.h"
@@ -35,6 +38,8 @@ constexpr float kGoalZ = 2000.0f;
 constexpr float kFallY = -150.0f;
 const Vector3 kCheckpoint1Spawn(0.0f, 200.0f, 520.0f);
 const Vector3 kCheckpoint2Spawn(0.0f, 135.0f, 1050.0f);
+const Vector3 kEnemy1Spawn(0.0f, 197.5f, 700.0f);
+const Vector3 kEnemy2Spawn(0.0f, 130.0f, 1300.0f);
 constexpr int32_t kFramesPerSecond = 60;
 
 // Binds a state from the device's factories and gives the reference back: the context keeps its own.
@@ -71,6 +76,11 @@ Game::Game()
     m_anchor = new Anchor();
     m_slashTrail = new SlashTrail();
     m_stage = new Stage();
+    m_hitEffectManager = new HitEffectManager();
+    m_enemyManager = new EnemyManager(this);
+    m_enemyManager->AddEnemy(kEnemy1Spawn);
+    m_enemyManager->AddEnemy(kEnemy2Spawn);
+    m_enemyBulletManager = new EnemyBulletManager();
     m_reticle = new Reticle();
     m_camera = new Camera(60.0f);
 
@@ -108,6 +118,9 @@ Game::~Game()
     delete m_anchor;
     delete m_slashTrail;
     delete m_stage;
+    delete m_hitEffectManager;
+    delete m_enemyManager;
+    delete m_enemyBulletManager;
     delete m_reticle;
     delete m_camera;
     delete m_systemDownScreen;
@@ -135,7 +148,8 @@ void Game::Update()
     if (pos.z > kGoalZ) {
         m_isCleared = true;
     }
-    if (pos.y < kFallY) {
+    // A fall ends the run without asking the bullets.
+    if (pos.y < kFallY || m_enemyBulletManager->Hit(pos, m_player->m_radius)) {
         m_isDown = true;
     }
 
@@ -170,6 +184,11 @@ void Game::Update()
         }
     }
 
+    // Playing or frozen: the enemies see where the player is now.
+    m_enemyManager->Update(m_player->m_pos);
+    m_hitEffectManager->Update();
+    m_enemyBulletManager->Update();
+
     // The light points down and away along the view's horizontal direction.
     const Vector3 look = m_player->GetForward();
     cbLight& light = TzShaderManager::GetInstance().m_cbLight.Work();
@@ -187,7 +206,10 @@ void Game::SetCamera()
 float Game::AimDistance() const
 {
     float d = 0.0f;
-    const bool isHit = m_stage->RayTest(m_player->m_pos, m_player->GetForward(), d);
+    const Vector3 forward = m_player->GetForward();
+    // The enemies' test runs second: an enemy hit replaces the stage's distance even when farther.
+    bool isHit = m_stage->RayTest(m_player->m_pos, forward, d);
+    isHit = m_enemyManager->RayTest(m_player->m_pos, forward, d) || isHit;
     // Nothing in the line of sight (the sky) is out of the wire's reach, not at distance 0.
     return isHit ? d : std::numeric_limits<float>::infinity();
 }
@@ -200,12 +222,15 @@ void Game::Draw()
     shaders.m_standardShader.SetToDevice();
     m_wire->Draw();
     m_stage->Draw();
+    m_enemyManager->Draw();
 
     shaders.m_effectShader.SetToDevice();
     m_stage->DrawVoidPlanes();
 
     BindStates(2, false);
     m_stage->DrawParticles();
+    m_hitEffectManager->Draw();
+    m_enemyBulletManager->Draw();
     m_slashTrail->Draw();
 
     BindStates(1, true);
