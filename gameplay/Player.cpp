@@ -3,6 +3,7 @@
 #include "Player.h"
 
 #include "Application.h"
+#include "EnemyManager.h"
 #include "Game.h"
 #include "GameManager.h"
 #include "Stage.h"
@@ -125,8 +126,8 @@ void Player::Update(bool wireReached, bool swordHitEnemy)
 
 bool Player::PushOut(const Vector3& dir)
 {
-    // The enemies' push-out joins here once the game has enemies.
-    if (!m_pGame->m_stage->HitCheck(m_pos, dir, m_hitDist, m_push)) {
+    if (!m_pGame->m_enemyManager->PushOut(m_pos, m_radius, m_push) &&
+        !m_pGame->m_stage->HitCheck(m_pos, dir, m_hitDist, m_push)) {
         return false;
     }
     m_pos += m_push;
@@ -284,8 +285,9 @@ void Player::WireButton()
         return;
     }
     const Vector3 fwd = GetForward();
-    // The enemies' ray test comes first here once the game has enemies: an enemy hit wins.
-    if (!m_pGame->m_stage->RayTest(m_pos, fwd, m_hitDist)) {
+    // An enemy hit wins, even with a wall nearer on the line of sight.
+    if (!m_pGame->m_enemyManager->RayTest(m_pos, fwd, m_hitDist) &&
+        !m_pGame->m_stage->RayTest(m_pos, fwd, m_hitDist)) {
         Play(m_windWireInstance);
         return;
     }
@@ -315,8 +317,9 @@ void Player::WireState(bool wireReached, bool swordHitEnemy)
         m_isWallJumped = false;
         if (m_isAttached) {
             m_isWindWirePending = true;
-            // The enemies' contact test comes first here once the game has enemies.
-            const bool isContact = m_pGame->m_stage->HitCheckNormal(m_pos, m_pullVector, m_hitDist, m_wallPush, m_hitNormal);
+            const bool isEnemyContact = m_pGame->m_enemyManager->PushOut(m_pos, m_radius, m_push);
+            const bool isContact = isEnemyContact ||
+                m_pGame->m_stage->HitCheckNormal(m_pos, m_pullVector, m_hitDist, m_wallPush, m_hitNormal);
             if (!isContact) {
                 // The pull gathers speed only once the wire has visibly reached the anchor.
                 if (wireReached) {
@@ -333,15 +336,22 @@ void Player::WireState(bool wireReached, bool swordHitEnemy)
                 return;
             }
             m_pullSpeed = 0.0f;
-            if (m_isContactPushPending) {
+            // An enemy's contact moves the player by the enemy's own push: the wall push and
+            // the normal are still the last stage contact's.
+            if (isEnemyContact) {
+                m_pos += m_push;
+            } else if (m_isContactPushPending) {
                 m_pos += m_wallPush;
             }
             m_isContactPushPending = false;
             m_isGravityOn = false;
             m_isAirborne = true;
             m_isLeftArmRaised = true;
-            // Only an exactly vertical wall holds the player.
-            if (m_hitNormal.y == 0.0f) {
+            if (isEnemyContact) {
+                // An enemy holds no one: out of its body, the wire lets go.
+                m_isAttached = false;
+            } else if (m_hitNormal.y == 0.0f) {
+                // Only an exactly vertical wall holds the player.
                 if (IsDown(VK_SPACE)) {
                     Play(m_landInstance);
                     m_wallPush = Unit(m_wallPush);
@@ -369,11 +379,9 @@ void Player::WireState(bool wireReached, bool swordHitEnemy)
     m_pullSpeed -= kPullDecay;
     if (m_pullSpeed <= 0.0f) {
         m_pullSpeed = 0.0f;
-    } else {
-        // The enemies' push-out joins here too once the game has enemies.
-        if (m_pGame->m_stage->HitCheckNormal(m_pos, m_pullVector, m_hitDist, m_push, m_hitNormal)) {
-            m_pos += m_push;
-        }
+    } else if (m_pGame->m_enemyManager->PushOut(m_pos, m_radius, m_push) ||
+               m_pGame->m_stage->HitCheckNormal(m_pos, m_pullVector, m_hitDist, m_push, m_hitNormal)) {
+        m_pos += m_push;
     }
     m_isContactPushPending = true;
 }
