@@ -18,6 +18,7 @@
 #include "EnemyWaitState.h"
 #include "HitEffect.h"
 #include "HitEffectManager.h"
+#include "Player.h"
 #include "TestGame.h"
 #include "TurnToward.h"
 
@@ -71,6 +72,22 @@ TEST_F(EnemyStates, TheRunHasTwoWaitingEnemiesFacingZ)
     EXPECT_TRUE(Bullets().m_bullets.empty());
     EXPECT_TRUE(Bullets().m_energies.empty());
     EXPECT_TRUE(m_game->m_hitEffectManager->m_effects.empty());
+}
+
+TEST_F(EnemyStates, EnemiesBulletsAndSparksGoOnWhileTheRunIsFrozen)
+{
+    m_game->m_isDown = true;
+    m_game->m_player->m_pos = Vector3(0.0f, 197.5f, 600.0f);
+    Bullets().AddBullet(Matrix::CreateTranslation(0.0f, 500.0f, 0.0f));
+    m_game->m_hitEffectManager->Add(Vector3::Zero);
+    m_game->Update();
+    EXPECT_EQ(m_game->m_player->m_pos, Vector3(0.0f, 197.5f, 600.0f)) << "the player is frozen";
+    EXPECT_EQ(StateName(*Enemies().m_enemies[0]), "track");
+    EXPECT_EQ(StateName(*Enemies().m_enemies[1]), "wait");
+    EXPECT_EQ(Bullets().m_bullets[0]->m_pos, Vector3(0.0f, 500.0f, 4.5f));
+    EXPECT_EQ(m_game->m_hitEffectManager->m_effects[0]->m_alpha, 0.975f);
+    m_game->Update();
+    EXPECT_EQ(Bullets().m_energies.size(), 1u);
 }
 
 TEST_F(EnemyStates, AtExactly150TheEnemyAlternatesEveryFrameWithAGlowEverySecond)
