@@ -2,7 +2,7 @@
 // 16 ms frames on the virtual clock, and writes PNG screenshots of chosen frames.
 //
 // Usage: Runner [--script FILE] [--frames N] [--shot FRAME:FILE.png]... [--trace FILE] [--clock MS]
-//               [--loop N] [--memory FILE]
+//               [--loop N] [--memory FILE] [--spawn X,Y,Z]
 //
 // Script: one line per frame or frame range, '#' starts a comment:
 //     FRAMES [HELD...] [move DX DY]
@@ -15,7 +15,9 @@
 //
 // --loop N replays the script every N frames (frame f takes the line of frame (f - 1) % N + 1),
 // for soaks: a playthrough that ends back on the title plays again. --memory FILE writes
-// "frame N rss KB" every 1000 frames.
+// "frame N rss KB" every 1000 frames. --spawn starts the first run at that point instead of the
+// start, as a retry from a checkpoint there would: the game-wide spawn point is set and the new
+// run's player put there before its first update.
 #include <cxxabi.h>
 #include <unistd.h>
 #include <stb/stb_image_write.h>
@@ -37,7 +39,13 @@
 #include "GameManager.h"
 #include "Scene.h"
 #include "Camera.h"
+#include "EnemyAttackState.h"
+#include "EnemyBulletManager.h"
+#include "EnemyManager.h"
+#include "EnemyParent.h"
+#include "EnemyTrackState.h"
 #include "Game.h"
+#include "HitEffectManager.h"
 #include "Player.h"
 #include "ResultScreen.h"
 #include "RightArm.h"
@@ -65,6 +73,8 @@ struct Options {
     DWORD clockStart = 0;
     int loop = 0;
     std::string memoryPath;
+    bool hasSpawn = false;
+    DirectX::SimpleMath::Vector3 spawn;
 };
 
 bool ParseKey(const std::string& name, int& vk)
@@ -193,6 +203,18 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
             }
         } else if (arg == "--memory") {
             if (!value(options.memoryPath)) return false;
+        } else if (arg == "--spawn") {
+            if (!value(text)) return false;
+            DirectX::SimpleMath::Vector3& p = options.spawn;
+            char comma1 = 0;
+            char comma2 = 0;
+            std::istringstream numbers(text);
+            if (!(numbers >> p.x >> comma1 >> p.y >> comma2 >> p.z) || comma1 != ',' || comma2 != ',' ||
+                numbers.rdbuf()->in_avail() != 0) {
+                error = "--spawn needs X,Y,Z";
+                return false;
+            }
+            options.hasSpawn = true;
         } else if (arg == "--clock") {
             if (!value(text)) return false;
             options.clockStart = static_cast<DWORD>(std::strtoul(text.c_str(), nullptr, 10));
@@ -320,6 +342,16 @@ void WriteGameTrace(std::ostream& out, const Game& game)
     } else {
         out << " overlay none overlayalpha 0";
     }
+    // The enemies' states follow their count, one word each in list order.
+    out << " enemies " << game.m_enemyManager->m_enemies.size() << " enemystates";
+    for (const EnemyParent* enemy : game.m_enemyManager->m_enemies) {
+        const EnemyState* state = enemy->m_pState;
+        out << (dynamic_cast<const EnemyTrackState*>(state)    ? " track"
+                : dynamic_cast<const EnemyAttackState*>(state) ? " attack"
+                                                                : " wait");
+    }
+    out << " bullets " << game.m_enemyBulletManager->m_bullets.size() << " glows "
+        << game.m_enemyBulletManager->m_energies.size() << " sparks " << game.m_hitEffectManager->m_effects.size();
 }
 
 void WriteTrace(std::ostream& out, int frame)
@@ -431,6 +463,15 @@ int main(int argc, char** argv)
         }
         if (memory.is_open() && frame % 1000 == 0) {
             memory << "frame " << frame << " rss " << ResidentKilobytes() << std::endl;
+        }
+        // The run the title has just asked for has not had its first update yet.
+        SceneManager& scenes = GameManager::GetInstance().m_sceneManager;
+        if (options.hasSpawn && scenes.m_nextScene && scenes.m_nextScene != scenes.m_currentScene) {
+            if (auto* game = dynamic_cast<Game*>(scenes.m_nextScene)) {
+                GameManager::GetInstance().m_spawnPos = options.spawn;
+                game->m_player->m_pos = options.spawn;
+                options.hasSpawn = false;
+            }
         }
         if (frame >= options.frames) {
             Win32ScriptPushClose(hWnd);
