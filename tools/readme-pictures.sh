@@ -23,6 +23,7 @@ pictures() {
   runner title.png 44
   runner wire.png 153 --script "$root/tools/pictures/wire.txt"
   testshot result.png tests/content_ResultScreenGL result.png
+  runner enemy-glow.png 60 --script "$root/tools/pictures/enemy-glow.txt" --spawn 0,200,610
 }
 
 runner() {

@@ -1,0 +1,220 @@
+// The enemies in the real program driven by the runner from the first checkpoint: walking
+// towards the first enemy wakes it, its glow and bullet follow on time and the bullet downs a
+// player who stands still; the wire shot at it anchors on it. Reads the runner's trace and
+// compares screenshots before and after.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "WavFile.h"
+
+namespace {
+
+constexpr float kEnemy1[3] = {0.0f, 197.5f, 700.0f};
+
+struct GameLine {
+    float pos[3] = {0, 0, 0};
+    float aim = 0;
+    int attached = -1;
+    int down = -1;
+    std::vector<std::string> states;
+    int bullets = -1;
+    int glows = -1;
+    int sparks = -1;
+
+    float ToEnemy1() const
+    {
+        const float dx = pos[0] - kEnemy1[0], dy = pos[1] - kEnemy1[1], dz = pos[2] - kEnemy1[2];
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+};
+
+// The Game lines of a trace by frame. Keys this test does not know take one word, but for the
+// three-word pos and vel; enemystates has one word per enemy, as many as enemies said.
+std::map<int, GameLine> ReadGameTrace(const std::filesystem::path& path)
+{
+    std::map<int, GameLine> lines;
+    std::ifstream file(path);
+    std::string text;
+    while (std::getline(file, text)) {
+        std::istringstream words(text);
+        std::string key, scene;
+        int frame = 0;
+        words >> key >> frame >> key >> scene;
+        if (scene != "Game") continue;
+        GameLine line;
+        size_t enemies = 0;
+        std::string skip;
+        while (words >> key) {
+            if (key == "pos") words >> line.pos[0] >> line.pos[1] >> line.pos[2];
+            else if (key == "vel") words >> skip >> skip >> skip;
+            else if (key == "aim") words >> line.aim;
+            else if (key == "attached") words >> line.attached;
+            else if (key == "down") words >> line.down;
+            else if (key == "enemies") words >> enemies;
+            else if (key == "enemystates") {
+                line.states.resize(enemies);
+                for (std::string& state : line.states) words >> state;
+            } else if (key == "bullets") words >> line.bullets;
+            else if (key == "glows") words >> line.glows;
+            else if (key == "sparks") words >> line.sparks;
+            else words >> skip;
+        }
+        lines[frame] = line;
+    }
+    return lines;
+}
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+Image LoadPng(const std::filesystem::path& path)
+{
+    Image image;
+    int channels = 0;
+    if (unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3)) {
+        image.rgb.assign(data, data + static_cast<size_t>(image.width) * image.height * 3);
+        stbi_image_free(data);
+    }
+    return image;
+}
+
+// Pixels of the box (x0, y0)-(x1, y1) that are brighter in b than in a by more than 40 in sum.
+int BrighterPixels(const Image& a, const Image& b, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const size_t i = (static_cast<size_t>(y) * a.width + x) * 3;
+            const int sa = a.rgb[i] + a.rgb[i + 1] + a.rgb[i + 2];
+            const int sb = b.rgb[i] + b.rgb[i + 1] + b.rgb[i + 2];
+            if (sb - sa > 40) ++count;
+        }
+    }
+    return count;
+}
+
+class EnemyRun : public ::testing::Test {
+protected:
+    // Runs a script from the tests' folder from the first checkpoint; shots of the given frames.
+    static int Run(const std::string& name, int frames, const std::vector<int>& shots)
+    {
+        std::ostringstream command;
+        command << "cd '" QM_BINARY_DIR "' && '" QM_BINARY_DIR "/tools/Runner' --spawn 0,200,520 --frames " << frames
+                << " --script '" QM_SOURCE_DIR "/tests/e2e/" << name << ".script' --trace '"
+                << (*s_dir / (name + ".trace")).string() << "'";
+        for (int frame : shots) command << " --shot " << frame << ":'" << Shot(name, frame).string() << "'";
+        return std::system(command.str().c_str());
+    }
+
+    static std::filesystem::path Shot(const std::string& name, int frame)
+    {
+        return *s_dir / (name + std::to_string(frame) + ".png");
+    }
+
+    static void SetUpTestSuite()
+    {
+        s_dir = new qmtest::TempDir("enemyrun");
+        // The wake comes when the walk (from frame 55, 1.25 a frame) passes z 550.02.
+        s_wakeStatus = Run("EnemyWake", 240, {79, 100, 150});
+        s_wake = ReadGameTrace(*s_dir / "EnemyWake.trace");
+        s_wireStatus = Run("EnemyWire", 70, {});
+        s_wire = ReadGameTrace(*s_dir / "EnemyWire.trace");
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    inline static qmtest::TempDir* s_dir = nullptr;
+    inline static int s_wakeStatus = -1;
+    inline static int s_wireStatus = -1;
+    inline static std::map<int, GameLine> s_wake;
+    inline static std::map<int, GameLine> s_wire;
+};
+
+TEST_F(EnemyRun, WalkingTowardsTheFirstEnemyWakesItAndItsBulletDownsAPlayerStandingStill)
+{
+    ASSERT_EQ(s_wakeStatus, 0);
+    ASSERT_GT(s_wake.size(), 180u);
+    ASSERT_EQ(s_wake.begin()->second.states.size(), 2u);
+    int wake = 0;
+    for (const auto& [frame, line] : s_wake) {
+        ASSERT_EQ(line.states.size(), 2u) << "frame " << frame;
+        EXPECT_EQ(line.states[1], "wait") << "the second enemy is far away, frame " << frame;
+        if (!wake && line.states[0] != "wait") {
+            wake = frame;
+            // The enemies see the player where this frame's update left it.
+            EXPECT_LE(line.ToEnemy1(), 150.0f);
+            EXPECT_GT(s_wake[frame - 1].ToEnemy1(), 150.0f);
+            EXPECT_EQ(line.states[0], "track");
+        }
+    }
+    ASSERT_GT(wake, 0);
+    const GameLine& still = s_wake[wake + 5];
+    EXPECT_EQ(still.glows, 1) << "the glow from the first tracking update";
+    EXPECT_EQ(s_wake[wake].glows, 0);
+    // Facing away at first, the enemy turns 180 degrees in 60 frames and fires in its attack's
+    // first update, 61 frames after the glow.
+    const int fire = wake + 1 + 61;
+    EXPECT_EQ(s_wake[fire - 1].bullets, 0);
+    EXPECT_EQ(s_wake[fire].bullets, 1);
+    EXPECT_EQ(s_wake[fire - 1].states[0], "attack");
+    // The glow has gone by then or soon after (67 updates).
+    EXPECT_EQ(s_wake[wake + 1 + 67].glows, 0);
+    // At 4.5 a frame it crosses the 148 to the player, who has not moved, and downs it.
+    int down = 0;
+    for (int frame = fire; frame < fire + 60 && !down; ++frame) {
+        if (s_wake[frame].down == 1) down = frame;
+        else EXPECT_EQ(s_wake[frame].pos[2], still.pos[2]);
+    }
+    ASSERT_GT(down, fire);
+    EXPECT_NEAR((down - fire) * 4.5f, still.ToEnemy1() - 8.0f, 4.5f);
+    EXPECT_EQ(s_wake.rbegin()->second.down, 1) << "down stays down";
+}
+
+TEST_F(EnemyRun, TheGlowAndTheBulletAreSeen)
+{
+    ASSERT_EQ(s_wakeStatus, 0);
+    const Image before = LoadPng(Shot("EnemyWake", 79));
+    const Image glow = LoadPng(Shot("EnemyWake", 100));
+    const Image bullet = LoadPng(Shot("EnemyWake", 150));
+    ASSERT_EQ(before.width, 1280);
+    ASSERT_EQ(glow.width, 1280);
+    ASSERT_EQ(bullet.width, 1280);
+    // The enemy stands straight ahead, a little below the eye: the glow lights it up there.
+    EXPECT_GT(BrighterPixels(before, glow, 600, 330, 680, 410), 400);
+    EXPECT_EQ(BrighterPixels(before, glow, 0, 0, 400, 720), 0) << "nothing else changed";
+    // The bullet, 4.5 a frame nearer for 20 frames, below the line of sight and growing.
+    EXPECT_GT(BrighterPixels(before, bullet, 560, 360, 720, 480), 1000);
+}
+
+TEST_F(EnemyRun, TheWireShotAtTheFirstEnemyAnchorsOnIt)
+{
+    ASSERT_EQ(s_wireStatus, 0);
+    ASSERT_FALSE(s_wire.empty());
+    const GameLine& aiming = s_wire[59];
+    // Still at the checkpoint, 180 before its centre and 2.5 above: within the wire's reach, and
+    // the reticle's distance is its hull's.
+    EXPECT_EQ(aiming.pos[2], 520.0f);
+    EXPECT_LT(aiming.ToEnemy1(), 200.0f);
+    EXPECT_GT(aiming.aim, 165.0f);
+    EXPECT_LT(aiming.aim, 175.0f);
+    EXPECT_EQ(aiming.attached, 0);
+    EXPECT_EQ(s_wire[60].attached, 1);
+    EXPECT_EQ(s_wire[69].attached, 1);
+}
+
+}  // namespace
