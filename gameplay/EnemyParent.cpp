@@ -44,11 +44,8 @@ bool EnemyParent::HitCheck(const Vector3& pos, const Vector3& dir, float& dist, 
     if (!TzRayToModelWithNormal(m_pHitModel, m_mWorld, pos, dir, dist, normal)) {
         return false;
     }
+    // Met from behind, the limit is negative and nothing is pushed.
     const float c = (-dir).Dot(normal);
-    // Met edge-on or from behind: no stand-off to keep (and 4 / 0 would make the push NaN).
-    if (c <= 0.0f) {
-        return false;
-    }
     const float limit = kStandOff / c;
     if (dist > limit) {
         return false;

@@ -307,6 +307,35 @@ TEST_F(EnemyQueries, PushOutToTenFromTheCentre)
     }
 }
 
+TEST_F(EnemyQueries, TheHullKeepsAStandOffOf4WithinRange40)
+{
+    EnemyParent& enemy = *WithHulls({Vector3(0.0f, 0.0f, 0.0f)}).m_enemies[0];
+    struct Case {
+        Vector3 pos;
+        Vector3 dir;
+        bool hit;
+        Vector3 push;
+    };
+    const Vector3 untouched(7.0f, 7.0f, 7.0f);
+    const Case cases[] = {
+        {Vector3(0, 0, -11), Vector3(0, 0, 1), true, Vector3(0, 0, -1)},      // 3 from the face
+        {Vector3(0, 0, -12), Vector3(0, 0, 2), true, Vector3::Zero},          // exactly 4 (any length)
+        {Vector3(0, 0, -12.5f), Vector3(0, 0, 1), false, untouched},
+        {Vector3(-3, 0, -11), Vector3(0.6f, 0, 0.8f), true, Vector3(0, 0, -1)},  // slanted: along the normal
+        {Vector3(0, 0, -40), Vector3(0, 0, 1), false, untouched},             // 40 itself is out of range
+        {Vector3(0, 0, 3), Vector3(0, 0, 1), false, untouched},               // inside, met from behind
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pos.x << "," << c.pos.y << "," << c.pos.z);
+        float dist = -1.0f;
+        Vector3 push = untouched;
+        EXPECT_EQ(enemy.HitCheck(c.pos, c.dir, dist, push), c.hit);
+        EXPECT_NEAR(push.x, c.push.x, 1e-5f);
+        EXPECT_NEAR(push.y, c.push.y, 1e-5f);
+        EXPECT_NEAR(push.z, c.push.z, 1e-5f);
+    }
+}
+
 TEST_F(EnemyQueries, ACutMarksOnlyTheFirstEnemyWithinReachPerCall)
 {
     EnemyManager& enemies = WithHulls({Vector3(0.0f, 0.0f, 20.0f), Vector3(0.0f, 0.0f, -20.0f)});
