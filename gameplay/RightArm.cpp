@@ -2,6 +2,8 @@
 // with its hit tests and sounds, and the return.
 #include "RightArm.h"
 
+#include "EnemyBulletManager.h"
+#include "EnemyManager.h"
 #include "Game.h"
 #include "GameManager.h"
 #include "TzSoundEffect.h"
@@ -97,11 +99,17 @@ void RightArm::Update(const Matrix& owner, bool input)
     m_world = kOffset * m_pose * owner;
 }
 
-void RightArm::Slash([[maybe_unused]] const Vector3& eye)
+void RightArm::Slash(const Vector3& eye)
 {
     m_isSwing = true;
-    // The hit tests at the eye join here once the game has enemies: a kill plays the slash
-    // voice, clears every bullet and glow and sets m_isEnemyHit instead of the swing voice; then
-    // the bullets' own test runs.
-    PlayIfIdle(m_swingInstance);
+    // A kill plays the slash voice instead of the swing and clears every bullet and glow; the
+    // bullets' own cut runs after, on whatever is left.
+    if (m_pGame->m_enemyManager->HitAndMark(eye, m_radius)) {
+        PlayIfIdle(m_slashInstance);
+        m_pGame->m_enemyBulletManager->Clear();
+        m_isEnemyHit = true;
+    } else {
+        PlayIfIdle(m_swingInstance);
+    }
+    m_pGame->m_enemyBulletManager->HitAndMark(eye, m_radius);
 }

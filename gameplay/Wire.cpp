@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "Game.h"
 #include "GameManager.h"
+#include "HitEffectManager.h"
 #include "Player.h"
 #include "TzShaderManager.h"
 #include "TzSoundEffect.h"
@@ -89,7 +91,10 @@ void Wire::Update(const Matrix& origin, const Vector3& target, bool pulling)
         }
         m_pitch = AngleBetween(m_shotForward, m_direction);
         if (m_isReached && !m_isHitLatched) {
-            // The sparks at target join here once the game has hit sparks.
+            // 6 to 9 sparks: the bound is drawn anew before every comparison.
+            for (int count = 0; count < 6 + rand() % 4; ++count) {
+                m_pGame->m_hitEffectManager->Add(target);
+            }
             Play(m_anchorHitInstance);
             m_isHitLatched = true;
         }
