@@ -1,7 +1,8 @@
-// The enemies in the real program driven by the runner from the first checkpoint: walking
-// towards the first enemy wakes it, its glow and bullet follow on time and the bullet downs a
-// player who stands still; the wire shot at it anchors on it. Reads the runner's trace and
-// compares screenshots before and after.
+// The enemies in the real program driven by the runner on the first checkpoint's plateau:
+// walking towards the first enemy wakes it, its glow and bullet follow on time and the bullet
+// downs a player who stands still; the wire shot at it anchors on it, with sparks, and pulls the
+// player in until it lets go at the enemy's body; the katana cuts it down into a burst of sparks,
+// clearing its bullet and glow. Reads the runner's trace and compares screenshots.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -25,6 +26,8 @@ struct GameLine {
     float aim = 0;
     int attached = -1;
     int down = -1;
+    int reached = -1;
+    int swing = -1;
     std::vector<std::string> states;
     int bullets = -1;
     int glows = -1;
@@ -56,9 +59,15 @@ std::map<int, GameLine> ReadGameTrace(const std::filesystem::path& path)
         while (words >> key) {
             if (key == "pos") words >> line.pos[0] >> line.pos[1] >> line.pos[2];
             else if (key == "vel") words >> skip >> skip >> skip;
-            else if (key == "aim") words >> line.aim;
+            else if (key == "aim") {
+                // "inf" when the look meets nothing, which the stream's own float reading refuses.
+                words >> skip;
+                line.aim = std::strtof(skip.c_str(), nullptr);
+            }
             else if (key == "attached") words >> line.attached;
             else if (key == "down") words >> line.down;
+            else if (key == "reached") words >> line.reached;
+            else if (key == "swing") words >> line.swing;
             else if (key == "enemies") words >> enemies;
             else if (key == "enemystates") {
                 line.states.resize(enemies);
@@ -107,15 +116,29 @@ int BrighterPixels(const Image& a, const Image& b, int x0, int y0, int x1, int y
 
 class EnemyRun : public ::testing::Test {
 protected:
-    // Runs a script from the tests' folder from the first checkpoint; shots of the given frames.
-    static int Run(const std::string& name, int frames, const std::vector<int>& shots)
+    // Runs a script from the tests' folder with the run starting at spawn; shots of the given
+    // frames.
+    static int Run(const std::string& name, const char* spawn, int frames, const std::vector<int>& shots)
     {
         std::ostringstream command;
-        command << "cd '" QM_BINARY_DIR "' && '" QM_BINARY_DIR "/tools/Runner' --spawn 0,200,520 --frames " << frames
+        command << "cd '" QM_BINARY_DIR "' && '" QM_BINARY_DIR "/tools/Runner' --spawn " << spawn << " --frames " << frames
                 << " --script '" QM_SOURCE_DIR "/tests/e2e/" << name << ".script' --trace '"
                 << (*s_dir / (name + ".trace")).string() << "'";
         for (int frame : shots) command << " --shot " << frame << ":'" << Shot(name, frame).string() << "'";
         return std::system(command.str().c_str());
+    }
+
+    // Pixels of the box that are near white (every channel above 230).
+    static int WhitePixels(const Image& image, int x0, int y0, int x1, int y1)
+    {
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+                if (p[0] > 230 && p[1] > 230 && p[2] > 230) ++count;
+            }
+        }
+        return count;
     }
 
     static std::filesystem::path Shot(const std::string& name, int frame)
@@ -127,10 +150,12 @@ protected:
     {
         s_dir = new qmtest::TempDir("enemyrun");
         // The wake comes when the walk (from frame 55, 1.25 a frame) passes z 550.02.
-        s_wakeStatus = Run("EnemyWake", 240, {79, 100, 150});
+        s_wakeStatus = Run("EnemyWake", "0,200,520", 240, {79, 100, 150});
         s_wake = ReadGameTrace(*s_dir / "EnemyWake.trace");
-        s_wireStatus = Run("EnemyWire", 70, {});
+        s_wireStatus = Run("EnemyWire", "0,200,520", 170, {});
         s_wire = ReadGameTrace(*s_dir / "EnemyWire.trace");
+        s_cutStatus = Run("EnemyCut", "0,200,660", 240, {181, 225});
+        s_cut = ReadGameTrace(*s_dir / "EnemyCut.trace");
     }
     static void TearDownTestSuite()
     {
@@ -141,8 +166,10 @@ protected:
     inline static qmtest::TempDir* s_dir = nullptr;
     inline static int s_wakeStatus = -1;
     inline static int s_wireStatus = -1;
+    inline static int s_cutStatus = -1;
     inline static std::map<int, GameLine> s_wake;
     inline static std::map<int, GameLine> s_wire;
+    inline static std::map<int, GameLine> s_cut;
 };
 
 TEST_F(EnemyRun, WalkingTowardsTheFirstEnemyWakesItAndItsBulletDownsAPlayerStandingStill)
@@ -201,10 +228,10 @@ TEST_F(EnemyRun, TheGlowAndTheBulletAreSeen)
     EXPECT_GT(BrighterPixels(before, bullet, 560, 360, 720, 480), 1000);
 }
 
-TEST_F(EnemyRun, TheWireShotAtTheFirstEnemyAnchorsOnIt)
+TEST_F(EnemyRun, TheWireShotAtTheFirstEnemyAnchorsOnItAndPullsThePlayerToItsBody)
 {
     ASSERT_EQ(s_wireStatus, 0);
-    ASSERT_FALSE(s_wire.empty());
+    ASSERT_GE(s_wire.size(), 100u);
     const GameLine& aiming = s_wire[59];
     // Still at the checkpoint, 180 before its centre and 2.5 above: within the wire's reach, and
     // the reticle's distance is its hull's.
@@ -214,7 +241,69 @@ TEST_F(EnemyRun, TheWireShotAtTheFirstEnemyAnchorsOnIt)
     EXPECT_LT(aiming.aim, 175.0f);
     EXPECT_EQ(aiming.attached, 0);
     EXPECT_EQ(s_wire[60].attached, 1);
-    EXPECT_EQ(s_wire[69].attached, 1);
+
+    // The wire reaches the hull at 4 a frame: 6 to 9 sparks there in that frame.
+    int reach = 0;
+    for (int frame = 60; frame < 170 && !reach; ++frame) {
+        if (s_wire[frame].reached == 1) reach = frame;
+    }
+    ASSERT_GT(reach, 100);
+    EXPECT_EQ(s_wire[reach - 1].sparks, 0);
+    EXPECT_GE(s_wire[reach].sparks, 6);
+    EXPECT_LE(s_wire[reach].sparks, 9);
+
+    // Pulled in until the enemy's body holds the player off: put back 10 from its centre, the
+    // wire lets go, and the player is not drawn in again (only settling onto the plateau, which
+    // the fall's own step tests, not the enemy).
+    int release = 0;
+    for (int frame = reach; frame < 170 && !release; ++frame) {
+        if (s_wire[frame].attached == 0) release = frame;
+    }
+    ASSERT_GT(release, reach);
+    EXPECT_NEAR(s_wire[release].ToEnemy1(), 10.0f, 1e-3f);
+    EXPECT_EQ(s_wire.rbegin()->second.pos[1], 200.0f) << "standing on the plateau";
+    for (int frame = release; frame < 170; ++frame) {
+        EXPECT_EQ(s_wire[frame].attached, 0) << "frame " << frame;
+        EXPECT_GT(s_wire[frame].ToEnemy1(), 9.5f) << "frame " << frame;
+        EXPECT_EQ(s_wire[frame].down, 0) << "frame " << frame;
+    }
 }
 
+TEST_F(EnemyRun, TheKatanaCutsTheFirstEnemyIntoABurstOfSparksClearingItsBulletAndGlow)
+{
+    ASSERT_EQ(s_cutStatus, 0);
+    ASSERT_GE(s_cut.size(), 180u);
+    // The bullet it fired went past: the player is never down.
+    EXPECT_EQ(s_cut[112].bullets, 0);
+    EXPECT_EQ(s_cut[113].bullets, 1);
+    for (const auto& [frame, line] : s_cut) EXPECT_EQ(line.down, 0) << "frame " << frame;
+    // Frame 178: both enemies, a bullet in flight and the new glow; within the katana's reach.
+    const GameLine& before = s_cut[178];
+    ASSERT_EQ(before.states.size(), 2u);
+    EXPECT_EQ(before.bullets, 1);
+    EXPECT_EQ(before.glows, 1);
+    EXPECT_EQ(before.sparks, 0);
+    EXPECT_LE(before.ToEnemy1(), 23.0f);
+    // The first slash frame: the enemy goes with 100 sparks, its bullet and glow are cleared.
+    const GameLine& cut = s_cut[179];
+    EXPECT_EQ(cut.swing, 1);
+    EXPECT_EQ(s_cut[178].swing, 0);
+    ASSERT_EQ(cut.states.size(), 1u);
+    EXPECT_EQ(cut.states[0], "wait") << "the second enemy is left";
+    EXPECT_EQ(cut.sparks, 100);
+    EXPECT_EQ(cut.bullets, 0);
+    EXPECT_EQ(cut.glows, 0);
+    // The sparks live 41 updates, the first in the frame they were made.
+    EXPECT_EQ(s_cut[218].sparks, 100);
+    EXPECT_EQ(s_cut[219].sparks, 0);
+
+    // The burst, white where the sparks pile up, around the enemy's place straight ahead; gone
+    // once the sparks are.
+    const Image burst = LoadPng(Shot("EnemyCut", 181));
+    const Image after = LoadPng(Shot("EnemyCut", 225));
+    ASSERT_EQ(burst.width, 1280);
+    ASSERT_EQ(after.width, 1280);
+    EXPECT_GT(WhitePixels(burst, 500, 280, 780, 560), 5000);
+    EXPECT_LT(WhitePixels(after, 500, 280, 780, 560), 50);
+}
 }  // namespace
