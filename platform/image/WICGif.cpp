@@ -188,7 +188,7 @@ public:
             if (m_disposal == DISPOSE_BACKGROUND)
                 for (size_t y = m_rect.top; y < m_rect.bottom; ++y)
                     std::memset(slice.pixels + y * slice.rowPitch + m_rect.left * 4, 0, rowBytes);
-            else if (m_disposal == DISPOSE_PREVIOUS)
+            else if (m_disposal == DISPOSE_PREVIOUS && rowBytes != 0)
                 for (size_t y = m_rect.top; y < m_rect.bottom; ++y)
                     std::memcpy(slice.pixels + y * slice.rowPitch + m_rect.left * 4,
                                 m_saved.data() + (y - m_rect.top) * rowBytes, rowBytes);
