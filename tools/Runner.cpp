@@ -363,9 +363,13 @@ void WriteTrace(std::ostream& out, int frame)
         out << " next " << TypeName(scenes.m_nextScene, typeid(*scenes.m_nextScene));
     }
     if (auto* title = dynamic_cast<TitleScene*>(current)) {
-        char values[160];
-        std::snprintf(values, sizeof values, " clicked %d fade %.9g jitter %d alpha %.9g", title->m_isClicked ? 1 : 0,
-                      title->m_fadeAlpha, title->m_jitter, title->m_titleCharAlpha);
+        // The run statistics too: every title resets them.
+        const GameManager& gm = GameManager::GetInstance();
+        char values[320];
+        std::snprintf(values, sizeof values,
+                      " clicked %d fade %.9g jitter %d alpha %.9g spawn %.9g %.9g %.9g seconds %d retries %d",
+                      title->m_isClicked ? 1 : 0, title->m_fadeAlpha, title->m_jitter, title->m_titleCharAlpha,
+                      gm.m_spawnPos.x, gm.m_spawnPos.y, gm.m_spawnPos.z, gm.m_playSeconds, gm.m_retryCount);
         out << values;
     }
     if (auto* game = dynamic_cast<Game*>(current)) {
