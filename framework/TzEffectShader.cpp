@@ -11,8 +11,8 @@ namespace {
 
 // The vertex program reads no normal: the mesh layout made against it carries one unread.
 const D3D11_GLSL_INPUT kInputs[] = {{"POSITION", 0, 0}, {"TEXCOORD", 0, 1}, {"COLOR", 0, 3}};
+// The pixel program reads no record: its threshold comes from the vertex program.
 const D3D11_GLSL_BLOCK kVSBlocks[] = {{"cbPerObject", 0}, {"cbCamera", 7}};
-const D3D11_GLSL_BLOCK kPSBlocks[] = {{"cbPerObject", 0}};
 const D3D11_GLSL_TEXTURE kPSTextures[] = {{"g_tex", 0, 0}};
 
 const D3D11_INPUT_ELEMENT_DESC kEffectLayout[] = {
@@ -41,7 +41,7 @@ bool TzEffectShader::Init()
     if (!device)
         return false;
     const std::vector<BYTE> vs = D3D11MakeGLSLBytecode(D3D11_GLSL_VERTEX_SHADER, g_glslEffectVS, kInputs, 3, kVSBlocks, 2, nullptr, 0);
-    const std::vector<BYTE> ps = D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, g_glslEffectPS, nullptr, 0, kPSBlocks, 1, kPSTextures, 1);
+    const std::vector<BYTE> ps = D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, g_glslEffectPS, nullptr, 0, nullptr, 0, kPSTextures, 1);
     if (FAILED(device->CreateVertexShader(vs.data(), vs.size(), nullptr, &m_pVS)) ||
         FAILED(device->CreateInputLayout(kEffectLayout, 3, vs.data(), vs.size(), &m_pInputLayout)) ||
         FAILED(device->CreateInputLayout(kMeshLayout, 4, vs.data(), vs.size(), &m_pInputLayoutMesh)) ||

@@ -24,8 +24,8 @@ float SumAsFloat(int32_t a, int32_t b)
 }
 
 const D3D11_GLSL_INPUT kInputs[] = {{"POSITION", 0, 0}, {"TEXCOORD", 0, 1}};
+// The pixel program reads no record: the colour comes from the vertex program.
 const D3D11_GLSL_BLOCK kVSBlocks[] = {{"cbSprite", 0}, {"cbProjection", 1}};
-const D3D11_GLSL_BLOCK kPSBlocks[] = {{"cbSprite", 0}};
 const D3D11_GLSL_TEXTURE kPSTextures[] = {{"g_inputTex", 0, 0}};
 
 const D3D11_INPUT_ELEMENT_DESC kSpriteLayout[] = {
@@ -48,7 +48,7 @@ bool TzSpriteShader::Init()
     if (!device)
         return false;
     const std::vector<BYTE> vs = D3D11MakeGLSLBytecode(D3D11_GLSL_VERTEX_SHADER, g_glslSpriteVS, kInputs, 2, kVSBlocks, 2, nullptr, 0);
-    const std::vector<BYTE> ps = D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, g_glslSpritePS, nullptr, 0, kPSBlocks, 1, kPSTextures, 1);
+    const std::vector<BYTE> ps = D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, g_glslSpritePS, nullptr, 0, nullptr, 0, kPSTextures, 1);
     if (FAILED(device->CreateVertexShader(vs.data(), vs.size(), nullptr, &m_pVS)) ||
         FAILED(device->CreateInputLayout(kSpriteLayout, 2, vs.data(), vs.size(), &m_pInputLayout)) ||
         FAILED(device->CreatePixelShader(ps.data(), ps.size(), nullptr, &m_pPS))) {

@@ -14,10 +14,11 @@ extern const char g_glslStandardPS[];
 
 namespace {
 
-// The programs read every mesh attribute; the pixel stage sees all four records.
+// The programs read every mesh attribute. The per-draw records (object, material) are read by
+// the vertex program only; the pixel program reads the per-frame camera and light.
 const D3D11_GLSL_INPUT kInputs[] = {{"POSITION", 0, 0}, {"TEXCOORD", 0, 1}, {"NORMAL", 0, 2}, {"COLOR", 0, 3}};
-const D3D11_GLSL_BLOCK kVSBlocks[] = {{"cbObject", 0}, {"cbCamera", 7}};
-const D3D11_GLSL_BLOCK kPSBlocks[] = {{"cbObject", 0}, {"cbMaterial", 1}, {"cbCamera", 7}, {"cbLight", 8}};
+const D3D11_GLSL_BLOCK kVSBlocks[] = {{"cbObject", 0}, {"cbMaterial", 1}, {"cbCamera", 7}};
+const D3D11_GLSL_BLOCK kPSBlocks[] = {{"cbCamera", 7}, {"cbLight", 8}};
 // t0 to t2, all sampled with s0.
 const D3D11_GLSL_TEXTURE kPSTextures[] = {{"g_baseTex", 0, 0}, {"g_emissiveTex", 1, 0}, {"g_mrTex", 2, 0}};
 
@@ -45,8 +46,8 @@ bool TzStandardShader::Init()
     ID3D11Device* device = TzDirect3D::GetInstance().GetDevice();
     if (!device)
         return false;
-    const std::vector<BYTE> vs = D3D11MakeGLSLBytecode(D3D11_GLSL_VERTEX_SHADER, g_glslStandardVS, kInputs, 4, kVSBlocks, 2, nullptr, 0);
-    const std::vector<BYTE> ps = D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, g_glslStandardPS, nullptr, 0, kPSBlocks, 4, kPSTextures, 3);
+    const std::vector<BYTE> vs = D3D11MakeGLSLBytecode(D3D11_GLSL_VERTEX_SHADER, g_glslStandardVS, kInputs, 4, kVSBlocks, 3, nullptr, 0);
+    const std::vector<BYTE> ps = D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, g_glslStandardPS, nullptr, 0, kPSBlocks, 2, kPSTextures, 3);
     if (FAILED(device->CreateVertexShader(vs.data(), vs.size(), nullptr, &m_pVS)) ||
         FAILED(device->CreateInputLayout(kMeshLayout, 4, vs.data(), vs.size(), &m_pInputLayout)) ||
         FAILED(device->CreatePixelShader(ps.data(), ps.size(), nullptr, &m_pPS))) {

@@ -1,5 +1,6 @@
 #version 330 core
-// Effect shader, vertex stage: hand-built vertices into clip space, colour passed through.
+// Effect shader, vertex stage: hand-built vertices into clip space, colour passed through. The
+// per-object record is read here only; its alpha threshold goes on to the pixel stage flat.
 
 layout(std140, row_major) uniform cbPerObject {   // b0
     mat4 g_mW;
@@ -16,6 +17,7 @@ layout(location = 3) in vec4 COLOR0;
 
 out vec2 vUV;
 out vec4 vColor;
+flat out float vAlphaTestThreshold;
 
 void main()
 {
@@ -23,4 +25,5 @@ void main()
     gl_Position = world * g_mV * g_mP;
     vUV = TEXCOORD0 * g_UVTiling + g_UVOffset;
     vColor = COLOR0;
+    vAlphaTestThreshold = g_AlphaTestThreshold;
 }

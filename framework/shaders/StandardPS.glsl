@@ -2,23 +2,11 @@
 // Standard shader, pixel stage: metallic-roughness albedo, one directional light, point lights,
 // ambient, emissive and distance fog.
 
-layout(std140, row_major) uniform cbObject {   // b0
-    mat4 g_mW;
-    vec2 g_UVOffset;
-    vec2 g_UVTiling;
-    int g_LightEnable;
-    float g_AlphaTestThreshold;
-};
-
 struct Material {
     vec4 BaseColor;
     vec3 Emissive;
     float Metallic;
     float Roughness;
-};
-
-layout(std140, row_major) uniform cbMaterial {   // b1
-    Material g_Material;
 };
 
 #include "Camera.glslinc"
@@ -46,6 +34,13 @@ in vec2 vUV;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vWorldPos;
+// cbObject's switches and cbMaterial, as the vertex stage read them.
+flat in int vLightEnable;
+flat in float vAlphaTestThreshold;
+flat in vec4 vBaseColor;
+flat in vec3 vEmissive;
+flat in float vMetallic;
+flat in float vRoughness;
 
 layout(location = 0) out vec4 SV_Target0;
 
@@ -54,17 +49,17 @@ const float kInvTwoPi = 0.159154937;
 
 void main()
 {
-    Material M = g_Material;
+    Material M = Material(vBaseColor, vEmissive, vMetallic, vRoughness);
     vec4 base = texture(g_baseTex, vUV) * M.BaseColor;
     vec4 albedo = base * vColor;
-    if (g_AlphaTestThreshold >= albedo.a)
+    if (vAlphaTestThreshold >= albedo.a)
         discard;
 
     vec3 toCam = g_CamPos - vWorldPos;
     float dist = length(toCam);
     vec3 rgb;
 
-    if (g_LightEnable != 0) {
+    if (vLightEnable != 0) {
         vec3 V = toCam / dist;
         vec3 N = normalize(vNormal);
         vec4 mr = texture(g_mrTex, vUV);

@@ -1,5 +1,7 @@
 #version 330 core
 // Standard shader, vertex stage: a mesh vertex into world, view and clip space (row vectors).
+// The per-object and material records are read here only and handed on flat: a record the pixel
+// stage reads costs the driver a copy of the pixel state at every change, once per draw.
 
 layout(std140, row_major) uniform cbObject {   // b0
     mat4 g_mW;
@@ -7,6 +9,17 @@ layout(std140, row_major) uniform cbObject {   // b0
     vec2 g_UVTiling;
     int g_LightEnable;
     float g_AlphaTestThreshold;
+};
+
+struct Material {
+    vec4 BaseColor;
+    vec3 Emissive;
+    float Metallic;
+    float Roughness;
+};
+
+layout(std140, row_major) uniform cbMaterial {   // b1
+    Material g_Material;
 };
 
 #include "Camera.glslinc"
@@ -20,6 +33,12 @@ out vec2 vUV;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vWorldPos;
+flat out int vLightEnable;
+flat out float vAlphaTestThreshold;
+flat out vec4 vBaseColor;
+flat out vec3 vEmissive;
+flat out float vMetallic;
+flat out float vRoughness;
 
 void main()
 {
@@ -30,4 +49,10 @@ void main()
     // The world matrix itself, not its inverse transpose.
     vNormal = normalize(NORMAL0 * mat3(g_mW));
     vColor = COLOR0;
+    vLightEnable = g_LightEnable;
+    vAlphaTestThreshold = g_AlphaTestThreshold;
+    vBaseColor = g_Material.BaseColor;
+    vEmissive = g_Material.Emissive;
+    vMetallic = g_Material.Metallic;
+    vRoughness = g_Material.Roughness;
 }
