@@ -33,6 +33,69 @@ const D3D11_INPUT_ELEMENT_DESC kSpriteLayout[] = {
     {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
 };
 
+bool IsOneOf(D3D11_BLEND value, D3D11_BLEND a, D3D11_BLEND b)
+{
+    return value == a || value == b;
+}
+
+// Whether a fragment of alpha 0 leaves every pixel as it was under the bound output state: a
+// normalised target (the output is clamped to 0..1 there, so an alpha at or below 0 lands as 0),
+// a blend that weighs the source by its alpha and keeps the destination whole, and no depth or
+// stencil writes. Anything else counts as a change.
+bool ZeroAlphaChangesNothing(ID3D11DeviceContext* context)
+{
+    ID3D11RenderTargetView* target = nullptr;
+    ID3D11DepthStencilView* depth = nullptr;
+    context->OMGetRenderTargets(1, &target, &depth);
+    D3D11_RENDER_TARGET_VIEW_DESC targetDesc = {};
+    if (target)
+        target->GetDesc(&targetDesc);
+    const bool hasTarget = target != nullptr;
+    const bool hasDepth = depth != nullptr;
+    SafeRelease(target);
+    SafeRelease(depth);
+    const DXGI_FORMAT f = targetDesc.Format;
+    if (!hasTarget || (f != DXGI_FORMAT_R8G8B8A8_UNORM && f != DXGI_FORMAT_B8G8R8A8_UNORM &&
+                       f != DXGI_FORMAT_R10G10B10A2_UNORM && f != DXGI_FORMAT_R16G16B16A16_UNORM))
+        return false;
+
+    if (hasDepth) {
+        ID3D11DepthStencilState* state = nullptr;
+        UINT stencilRef = 0;
+        context->OMGetDepthStencilState(&state, &stencilRef);
+        if (!state)
+            return false;   // the default writes depth
+        D3D11_DEPTH_STENCIL_DESC d = {};
+        state->GetDesc(&d);
+        state->Release();
+        if ((d.DepthEnable && d.DepthWriteMask != D3D11_DEPTH_WRITE_MASK_ZERO) || (d.StencilEnable && d.StencilWriteMask != 0))
+            return false;
+    }
+
+    ID3D11BlendState* blend = nullptr;
+    FLOAT factor[4] = {};
+    UINT sampleMask = 0;
+    context->OMGetBlendState(&blend, factor, &sampleMask);
+    if (!blend)
+        return false;   // the default does not blend
+    D3D11_BLEND_DESC b = {};
+    blend->GetDesc(&b);
+    blend->Release();
+    const D3D11_RENDER_TARGET_BLEND_DESC& rt = b.RenderTarget[0];
+    const UINT mask = rt.RenderTargetWriteMask & D3D11_COLOR_WRITE_ENABLE_ALL;
+    if (mask == 0)
+        return true;
+    if (!rt.BlendEnable)
+        return false;
+    const bool keepsColour = !(mask & 7u) || (IsOneOf(rt.SrcBlend, D3D11_BLEND_ZERO, D3D11_BLEND_SRC_ALPHA) &&
+                                              IsOneOf(rt.DestBlend, D3D11_BLEND_ONE, D3D11_BLEND_INV_SRC_ALPHA) &&
+                                              rt.BlendOp == D3D11_BLEND_OP_ADD);
+    // Whatever the source alpha is weighed by, it is 0.
+    const bool keepsAlpha = !(mask & 8u) || (IsOneOf(rt.DestBlendAlpha, D3D11_BLEND_ONE, D3D11_BLEND_INV_SRC_ALPHA) &&
+                                             rt.BlendOpAlpha == D3D11_BLEND_OP_ADD);
+    return keepsColour && keepsAlpha;
+}
+
 }  // namespace
 
 TzSpriteShader::~TzSpriteShader()
@@ -141,6 +204,11 @@ void TzSpriteShader::DrawTex(const TzTexture* texture, int32_t x, int32_t y, int
     }
     m_cbSprite.Write();
 
+    // Every fragment passing the texel alpha test comes out with the colour's alpha or less: at
+    // or below 0 (a fade that has not begun) the draw cannot change a pixel under the usual
+    // blends, yet costs a whole rectangle of fill. Skipped only where that is certain.
+    const bool isInvisible = m_cbSprite.m_work.g_color.w <= 0.0f && ZeroAlphaChangesNothing(context);
+
     float uLeft = 0.0f, vTop = 0.0f, uRight = 1.0f, vBottom = 1.0f;
     if (srcRect) {
         const float wt = static_cast<float>(texture->m_desc.Width);
@@ -163,7 +231,8 @@ void TzSpriteShader::DrawTex(const TzTexture* texture, int32_t x, int32_t y, int
         {XMFLOAT3(x1, y0, 0.0f), XMFLOAT2(uRight, vBottom)},
         {XMFLOAT3(x1, y1, 0.0f), XMFLOAT2(uRight, vTop)},
     };
-    d3d.DrawVertices(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP, 4, vertices, sizeof(Vertex));
+    if (!isInvisible)
+        d3d.DrawVertices(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP, 4, vertices, sizeof(Vertex));
 
     ID3D11ShaderResourceView* none = nullptr;
     context->PSSetShaderResources(0, 1, &none);

@@ -249,6 +249,62 @@ TEST_F(SpriteShaderGL, TexelAlphaOfExactlyATenthIsDrawn)
     }
 }
 
+TEST_F(SpriteShaderGL, ColourAlphaAtOrBelowZeroIsNotDrawnWhereItCannotChangeAPixel)
+{
+    // An opaque white texel passes the texel test whatever the colour says, so the colour's
+    // alpha is the fragment's. At or below 0 it changes nothing under alpha or additive blending
+    // with depth writes off, and the draw is left out; every other case still draws.
+    D3D11_BLEND_DESC noWritesDesc = {};
+    noWritesDesc.RenderTarget[0].RenderTargetWriteMask = 0;
+    ID3D11BlendState* noWrites = nullptr;
+    ASSERT_EQ(TzDirect3D::GetInstance().m_pDevice->CreateBlendState(&noWritesDesc, &noWrites), S_OK);
+    struct Case {
+        const char* name;
+        int blendMode;          // TzDirect3D::CreateBlendState; -1 for no colour writes
+        bool depthOff;          // Begin's disableZBuffer
+        float colourAlpha;
+        bool drawn;
+        Rgba8 expected;         // at the centre, over black
+    } cases[] = {
+        {"alpha blending, alpha 0", 1, true, 0.0f, false, {0, 0, 0, 255}},
+        {"alpha blending, alpha just below 0", 1, true, -0.01f, false, {0, 0, 0, 255}},
+        {"additive blending, alpha 0", 2, true, 0.0f, false, {0, 0, 0, 255}},
+        {"no colour writes, alpha 0", -1, true, 0.0f, false, {0, 0, 0, 255}},
+        {"alpha blending, alpha 0.05", 1, true, 0.05f, true, {13, 13, 13, 255}},
+        {"opaque blending writes alpha 0", 0, true, 0.0f, true, {255, 255, 255, 0}},
+        {"depth writes on, alpha 0", 1, false, 0.0f, true, {0, 0, 0, 255}},
+    };
+    TzTexture white;
+    ASSERT_TRUE(SolidTexture(white, 255, 255, 255, 255));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ID3D11BlendState* blend = c.blendMode < 0 ? noWrites : TzDirect3D::GetInstance().CreateBlendState(c.blendMode);
+        ASSERT_NE(blend, nullptr);
+        m_context->OMSetBlendState(blend, nullptr, 0xFFFFFFFF);
+        if (blend != noWrites)
+            blend->Release();
+        D3D11_GL_STATS before = {}, after = {};
+        D3D11GetGLStats(m_context, &before);
+        Shader().Begin(false, c.depthOff);
+        const XMFLOAT4 colour(1, 1, 1, c.colourAlpha);
+        Shader().DrawTex(&white, 0, 0, 64, 64, nullptr, &colour, Vector2(0.5f, 0.5f));
+        Shader().End();
+        D3D11GetGLStats(m_context, &after);
+        EXPECT_EQ(after.DrawCalls - before.DrawCalls, c.drawn ? 1u : 0u);
+        const Rgba8 p = Pixel(640, 360);
+        EXPECT_EQ(p.r, c.expected.r);
+        EXPECT_EQ(p.g, c.expected.g);
+        EXPECT_EQ(p.a, c.expected.a);
+        // Skipped or not, the pass ends with the texture slot empty and the colour kept.
+        ID3D11ShaderResourceView* bound = reinterpret_cast<ID3D11ShaderResourceView*>(1);
+        m_context->PSGetShaderResources(0, 1, &bound);
+        EXPECT_EQ(bound, nullptr);
+        EXPECT_EQ(Shader().m_cbSprite.m_work.g_color.w, c.colourAlpha);
+    }
+    noWrites->Release();
+}
+
 TEST_F(SpriteShaderGL, OwnPassFiltersByPointAndBeginPicksTheFilter)
 {
     // Two texels, black then white, stretched over 64 pixels: at 45 % across, point filtering

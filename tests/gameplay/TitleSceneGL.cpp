@@ -135,7 +135,8 @@ TEST_F(TitleSceneGLTest, EveryTexelRowIsOneSpriteShiftedByItsOwnDraw)
     const int nextAfterDraw = rand();
     D3D11_GL_STATS after = {};
     D3D11GetGLStats(TzDirect3D::GetInstance().m_pDeviceContext, &after);
-    EXPECT_EQ(after.DrawsIssued - before.DrawsIssued, static_cast<UINT64>(kTitleH + kCaptionH + 1));
+    // The fade has not begun: at alpha 0 it can change no pixel and is not drawn.
+    EXPECT_EQ(after.DrawsIssued - before.DrawsIssued, static_cast<UINT64>(kTitleH + kCaptionH));
 
     // One draw per row, title rows first: a jitter of 5 shifts by -2 to 2 texels.
     srand(4242);
@@ -155,6 +156,14 @@ TEST_F(TitleSceneGLTest, EveryTexelRowIsOneSpriteShiftedByItsOwnDraw)
     // Nothing beside the images.
     EXPECT_EQ(s_context->ReadPixel(640 - kTitleW / 2 - 1, 360), (Rgba{102, 102, 102, 255}));
     EXPECT_EQ(s_context->ReadPixel(640 + kTitleW / 2, 360), (Rgba{102, 102, 102, 255}));
+
+    // Once the fade has begun it is one more draw.
+    title.m_fadeAlpha = 0.05f;
+    Clear();
+    D3D11GetGLStats(TzDirect3D::GetInstance().m_pDeviceContext, &before);
+    title.Draw();
+    D3D11GetGLStats(TzDirect3D::GetInstance().m_pDeviceContext, &after);
+    EXPECT_EQ(after.DrawsIssued - before.DrawsIssued, static_cast<UINT64>(kTitleH + kCaptionH + 1));
 }
 
 TEST_F(TitleSceneGLTest, CaptionFadesWithItsAlphaAndTheFadeCoversTheScreen)
