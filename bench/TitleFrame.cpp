@@ -67,6 +67,7 @@ void ReportDraws(benchmark::State& state, const D3D11_GL_STATS& before, const Ti
     const double frames = static_cast<double>(state.iterations());
     state.counters["draws/frame"] = static_cast<double>(after.DrawsIssued - before.DrawsIssued) / frames;
     state.counters["uploads/frame"] = static_cast<double>(after.BufferUploads - before.BufferUploads) / frames;
+    state.counters["copies/frame"] = static_cast<double>(after.PictureCopies - before.PictureCopies) / frames;
     state.counters["rows/frame"] = title.m_texTitle->m_desc.Height + title.m_texTitleChar->m_desc.Height;
 }
 

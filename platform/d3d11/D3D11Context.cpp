@@ -1,5 +1,6 @@
 // The immediate context: Direct3D's bound state, applied to GL at draw time where it changed.
 #include "D3D11Internal.h"
+#include "win32/Win32Sdl.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -102,6 +103,7 @@ void Context::InitGL()
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    m_gl.clipOrigin = m_device->m_caps.clipControl ? GL_UPPER_LEFT : 0;   // as the device set it
 
     // Unbound texture slots read (0, 0, 0, 0), as in Direct3D.
     const BYTE zero[4 * 6] = {};
@@ -237,9 +239,14 @@ void Context::BindDrawFramebuffer(GLuint fbo)
     }
 }
 
-void Context::DisableScissorForCopy()
+void Context::UnmaskForCopy()
 {
     SetCap(GL_SCISSOR_TEST, false, m_gl.scissorTest);
+    if (m_gl.colorMask != 0xF)
+    {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        m_gl.colorMask = 0xF;
+    }
 }
 
 void Context::ForgetGLTexture(GLuint name)
@@ -670,7 +677,7 @@ void Context::AttachView(GLenum attachment, Texture2D* texture, UINT mip, INT la
         glFramebufferTextureLayer(GL_DRAW_FRAMEBUFFER, attachment, texture->m_name, mip, layer);
 }
 
-bool Context::ApplyTargets()
+bool Context::UpdateTargets()
 {
     if (m_targetsDirty)
     {
@@ -727,19 +734,123 @@ bool Context::ApplyTargets()
                 m_targetHeight = v->m_texture->MipHeight(v->m_mip);
         if (!m_targetHeight && m_dsv)
             m_targetHeight = m_dsv->m_texture->MipHeight(m_dsv->m_mip);
+        m_backedTarget = nullptr;
+        for (RenderTargetView* v : m_rtv)
+            if (v && v->m_texture->m_backing.window && !m_backedTarget)
+                m_backedTarget = v->m_texture;
+        m_isBackedTargetAlone = m_backedTarget && m_rtv[0] && m_rtv[0]->m_texture == m_backedTarget && drawBuffers == 1u;
         m_targetsDirty = false;
     }
-    BindDrawFramebuffer(m_drawFbo);
     return m_targetHeight != 0;
+}
+
+bool Context::ApplyTargets()
+{
+    const bool ok = UpdateTargets();
+    BindDrawFramebuffer(m_drawFbo);
+    return ok;
+}
+
+void Context::SetClipOrigin(bool window)
+{
+    const GLenum origin = window ? GL_LOWER_LEFT : GL_UPPER_LEFT;
+    if (m_gl.clipOrigin && m_gl.clipOrigin != origin)
+    {
+        glClipControl(origin, GL_ZERO_TO_ONE);
+        m_gl.clipOrigin = origin;
+    }
+}
+
+// The framebuffer of the draw being made: the window while the picture of a window-backed
+// target is there and the draw needs neither depth nor stencil (nor another target); else the
+// textures, with the picture moved back first.
+void Context::BindDrawTarget()
+{
+    bool toWindow = false;
+    if (Texture2D* backed = m_backedTarget)
+    {
+        const D3D11_DEPTH_STENCIL_DESC& d = m_dss ? m_dss->m_desc : kDefaultDepthStencil;
+        const bool usesDepth = m_dsv && (d.DepthEnable || d.StencilEnable);
+        const bool fitsWindow = m_isBackedTargetAlone && !usesDepth;
+        if (!fitsWindow)
+            backed->m_backing.isTextureNeeded = true;
+        toWindow = fitsWindow && backed->m_backing.isInWindow && SDL_GL_GetCurrentWindow() == backed->m_backing.window;
+        if (!toWindow && backed->m_backing.isInWindow)
+            MovePictureToTexture(backed);
+    }
+    BindDrawFramebuffer(toWindow ? 0 : m_drawFbo);
+    SetClipOrigin(toWindow);
+    m_isDrawToWindow = toWindow;
+}
+
+bool Context::MakeWindowCurrent(SDL_Window* window)
+{
+    // A window destroyed before its swap chain takes the picture with it.
+    if (!window || !Win32GetWindowFromSdl(window))
+        return false;
+    return SDL_GL_GetCurrentWindow() == window || m_device->MakeCurrentOn(window);
+}
+
+bool Context::WindowTakesPicture(Texture2D* buffer)
+{
+    SDL_Window* window = buffer->m_backing.window;
+    if (!MakeWindowCurrent(window))
+        return false;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    return UINT(w) == buffer->m_desc.Width && UINT(h) == buffer->m_desc.Height;
+}
+
+void Context::CopyPicture(Texture2D* buffer, SDL_Window* window, GLint windowW, GLint windowH)
+{
+    if (!MakeWindowCurrent(window))
+        return;
+    UnmaskForCopy();
+    const GLint w = GLint(buffer->m_desc.Width), h = GLint(buffer->m_desc.Height);
+    const GLenum filter = (w == windowW && h == windowH) ? GL_NEAREST : GL_LINEAR;
+    // Row 0 of the buffer is the top of the picture; row 0 of the window is its bottom.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffer->m_name, 0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    BindDrawFramebuffer(0);
+    glBlitFramebuffer(0, 0, w, h, 0, windowH, windowW, 0, GL_COLOR_BUFFER_BIT, filter);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    ++m_stats.PictureCopies;
+}
+
+void Context::NeedTexture(Texture2D* buffer)
+{
+    if (!buffer->m_backing.window)
+        return;
+    buffer->m_backing.isTextureNeeded = true;
+    if (buffer->m_backing.isInWindow)
+        MovePictureToTexture(buffer);
+}
+
+void Context::MovePictureToTexture(Texture2D* buffer)
+{
+    // Read back and uploaded rather than blitted: no program for the driver to build, which
+    // also holds while the process exits.
+    buffer->m_backing.isInWindow = false;
+    const FormatInfo* f = buffer->m_storage;
+    const UINT w = buffer->m_desc.Width, h = buffer->m_desc.Height, bpp = f->bits / 8;
+    std::vector<BYTE> rows(size_t(w) * h * bpp);
+    if (ReadWindowRows(buffer, 0, 0, w, h, f->glFormat, f->glType, bpp, rows.data()))
+        UploadTexture(buffer, 0, 0, 0, w, h, rows.data(), w * bpp);
+    ++m_stats.PictureCopies;
 }
 
 void Context::ApplyViewport()
 {
-    // Rendering is upside down in GL's terms (upper-left clip origin), so Direct3D's top-left
-    // rectangles are GL's bottom-left ones unchanged.
+    // Rendering into textures is upside down in GL's terms (upper-left clip origin), so
+    // Direct3D's top-left rectangles are GL's bottom-left ones unchanged; a window's rows count
+    // from the bottom, so there they are turned over.
     const D3D11_VIEWPORT& vp = m_viewports[0];
-    const GLint v[4] = {GLint(std::lround(vp.TopLeftX)), GLint(std::lround(vp.TopLeftY)), GLint(std::lround(vp.Width)),
+    GLint v[4] = {GLint(std::lround(vp.TopLeftX)), GLint(std::lround(vp.TopLeftY)), GLint(std::lround(vp.Width)),
         GLint(std::lround(vp.Height))};
+    if (m_isDrawToWindow)
+        v[1] = GLint(m_targetHeight) - v[1] - v[3];
     if (std::memcmp(v, m_gl.viewport, sizeof(v)) != 0)
     {
         glViewport(v[0], v[1], v[2], v[3]);
@@ -797,7 +908,9 @@ void Context::ApplyRasterizer()
     if (d.ScissorEnable)
     {
         const D3D11_RECT r = m_numScissors ? m_scissors[0] : D3D11_RECT{};
-        const GLint s[4] = {r.left, r.top, std::max<GLint>(0, r.right - r.left), std::max<GLint>(0, r.bottom - r.top)};
+        GLint s[4] = {r.left, r.top, std::max<GLint>(0, r.right - r.left), std::max<GLint>(0, r.bottom - r.top)};
+        if (m_isDrawToWindow)
+            s[1] = GLint(m_targetHeight) - r.bottom;
         if (std::memcmp(s, m_gl.scissor, sizeof(s)) != 0)
         {
             glScissor(s[0], s[1], s[2], s[3]);
@@ -839,8 +952,9 @@ void Context::ApplyBlendDepth()
         m_gl.colorMask = mask;
     }
 
+    // Without a depth view nothing is tested (a window's own depth buffer is never Direct3D's).
     const D3D11_DEPTH_STENCIL_DESC& d = m_dss ? m_dss->m_desc : kDefaultDepthStencil;
-    SetCap(GL_DEPTH_TEST, d.DepthEnable != FALSE, m_gl.depthTest);
+    SetCap(GL_DEPTH_TEST, d.DepthEnable != FALSE && m_dsv, m_gl.depthTest);
     if (d.DepthEnable)
     {
         const int write = d.DepthWriteMask == D3D11_DEPTH_WRITE_MASK_ALL;
@@ -856,7 +970,7 @@ void Context::ApplyBlendDepth()
             m_gl.depthFunc = func;
         }
     }
-    SetCap(GL_STENCIL_TEST, d.StencilEnable != FALSE, m_gl.stencilTest);
+    SetCap(GL_STENCIL_TEST, d.StencilEnable != FALSE && m_dsv, m_gl.stencilTest);
     if (d.StencilEnable)
     {
         const D3D11_DEPTH_STENCILOP_DESC* faces[2] = {&d.FrontFace, &d.BackFace};
@@ -1014,8 +1128,15 @@ bool Context::PrepareDraw(bool indexed)
         m_programDirty = false;
         m_resourcesDirty = true;
     }
-    if (!m_program || !ApplyTargets())
+    if (!m_program || !UpdateTargets())
         return false;
+    // A window-backed buffer sampled while its picture is in the window: the texture first.
+    for (UINT i = 0; i < m_program->numSamplers; ++i)
+    {
+        if (const ShaderResourceView* v = m_srv[m_program->samplers[i].stage][m_program->samplers[i].texReg])
+            NeedTexture(v->m_texture);
+    }
+    BindDrawTarget();
     if (m_gl.program != m_program->name)
     {
         glUseProgram(m_program->name);
@@ -1073,6 +1194,18 @@ void Context::ClearRenderTargetView(ID3D11RenderTargetView* p, const FLOAT color
     RenderTargetView* v = Impl<RenderTargetView>(p);
     if (!v || !color)
         return;
+    if (Texture2D* buffer = v->m_texture; buffer->m_backing.window)
+    {
+        // A new picture: in the window, unless the last frame had to move its picture back.
+        buffer->m_backing.isInWindow = !buffer->m_backing.isTexturePreferred && WindowTakesPicture(buffer);
+        if (buffer->m_backing.isInWindow)
+        {
+            BindDrawFramebuffer(0);
+            UnmaskForCopy();
+            glClearBufferfv(GL_COLOR, 0, color);
+            return;
+        }
+    }
     int index = -1;
     for (int i = 0; i < int(D3D11_SIMULTANEOUS_RENDER_TARGET_COUNT); ++i)
         if (m_rtv[i] == v)
@@ -1088,12 +1221,7 @@ void Context::ClearRenderTargetView(ID3D11RenderTargetView* p, const FLOAT color
         glDrawBuffer(GL_COLOR_ATTACHMENT0);
         index = 0;
     }
-    if (m_gl.colorMask != 0xF)
-    {
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        m_gl.colorMask = 0xF;
-    }
-    DisableScissorForCopy();
+    UnmaskForCopy();
     glClearBufferfv(GL_COLOR, index, color);
     if (m_gl.drawFbo == m_clearFbo)
         AttachView(GL_COLOR_ATTACHMENT0, nullptr, 0, -1);
@@ -1117,7 +1245,7 @@ void Context::ClearDepthStencilView(ID3D11DepthStencilView* p, UINT flags, FLOAT
         AttachView(point, v->m_texture, v->m_mip, v->m_layer);
         glDrawBuffer(GL_NONE);
     }
-    DisableScissorForCopy();
+    UnmaskForCopy();
     if (flags & D3D11_CLEAR_DEPTH)
     {
         if (m_gl.depthMask != 1)
@@ -1384,6 +1512,7 @@ void Context::UpdateSubresource(ID3D11Resource* pDst, UINT sub, const D3D11_BOX*
             return;
         const UINT mip = sub % t->m_desc.MipLevels;
         UINT x = 0, y = 0, w = t->MipWidth(mip), h = t->MipHeight(mip);
+        NeedTexture(t);
         if (box)
         {
             if (box->left >= box->right || box->top >= box->bottom || box->right > w || box->bottom > h)
@@ -1442,6 +1571,23 @@ void Context::CopyResource(ID3D11Resource* pDst, ID3D11Resource* pSrc)
     if (dd.Width != sd.Width || dd.Height != sd.Height || dd.MipLevels != sd.MipLevels || dd.ArraySize != sd.ArraySize ||
         dd.Usage == D3D11_USAGE_IMMUTABLE || GetFormatInfo(dd.Format)->group != GetFormatInfo(sd.Format)->group)
         return;
+    if (st->m_backing.isInWindow)
+    {
+        // A staging copy reads the window; any other takes the picture back into the texture.
+        if (!dt->m_name && !dt->m_shadow.empty())
+        {
+            ReadWindowRows(st, 0, 0, sd.Width, sd.Height, st->m_storage->glFormat, st->m_storage->glType,
+                st->m_storage->bits / 8, dt->m_shadow.data());
+            return;
+        }
+        NeedTexture(st);
+    }
+    if (dt->m_backing.window)
+    {
+        // The whole picture is replaced, in the texture.
+        dt->m_backing.isTextureNeeded = true;
+        dt->m_backing.isInWindow = false;
+    }
     const UINT count = dd.MipLevels * dd.ArraySize;
     std::vector<BYTE> scratch;
     for (UINT s = 0; s < count; ++s)
@@ -1477,8 +1623,25 @@ void Context::GenerateMips(ID3D11ShaderResourceView* p)
     ShaderResourceView* v = Impl<ShaderResourceView>(p);
     if (!v || !(v->m_texture->m_desc.BindFlags & D3D11_BIND_RENDER_TARGET) || v->m_texture->m_storage->blockBytes)
         return;
+    NeedTexture(v->m_texture);
     BindTextureForUpload(v->m_texture->m_target, v->m_texture->m_name);
     glGenerateMipmap(v->m_texture->m_target);
+}
+
+bool Context::ReadWindowRows(Texture2D* buffer, UINT x, UINT y, UINT w, UINT h, GLenum format, GLenum type, UINT bpp,
+    BYTE* out)
+{
+    if (!MakeWindowCurrent(buffer->m_backing.window))
+        return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    // The window's rows run bottom-up: read the block, then turn it over.
+    const size_t row = size_t(w) * bpp;
+    std::vector<BYTE> block(row * h);
+    glReadPixels(GLint(x), GLint(buffer->m_desc.Height - y - h), GLsizei(w), GLsizei(h), format, type, block.data());
+    for (UINT r = 0; r < h; ++r)
+        std::memcpy(out + row * r, block.data() + row * (h - 1 - r), row);
+    return true;
 }
 
 bool Context::ReadPixels(RenderTargetView* view, UINT x, UINT y, UINT w, UINT h, BYTE* rgba)
@@ -1487,6 +1650,8 @@ bool Context::ReadPixels(RenderTargetView* view, UINT x, UINT y, UINT w, UINT h,
     const UINT mw = t->MipWidth(view->m_mip), mh = t->MipHeight(view->m_mip);
     if (x >= mw || y >= mh || w > mw - x || h > mh - y || w == 0 || h == 0)
         return false;
+    if (t->m_backing.isInWindow)
+        return ReadWindowRows(t, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, 4, rgba);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
     const INT layer = view->m_layer < 0 ? 0 : view->m_layer;
     if (t->m_target == GL_TEXTURE_2D)

@@ -247,6 +247,9 @@ bool Device::InitGL(UINT flags)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, (flags & D3D11_CREATE_DEVICE_DEBUG) ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
+    // Window buffers with alpha, as a swap chain's RGBA8 buffer has: there a frame can be drawn
+    // in the window itself (DXGISwapChain.cpp).
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     m_hidden = SDL_CreateWindow("d3d11", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!m_hidden)
     {

@@ -135,6 +135,17 @@ public:
     GLuint m_name = 0;
     std::vector<BYTE> m_shadow;       // staging and dynamic textures: every subresource, tight
     std::vector<bool> m_mapped;
+
+    // Buffer 0 of a swap chain whose window's own back buffer can hold the picture: a frame
+    // cleared there and drawn without depth goes straight to the window, and Present copies
+    // nothing. Whatever needs the texture (depth, sampling, copies) moves the picture back.
+    struct WindowBacking
+    {
+        SDL_Window* window = nullptr;     // set when the window can stand for the buffer
+        bool isInWindow = false;          // the picture is in the window; m_name is stale
+        bool isTextureNeeded = false;     // since the last Present, something needed the texture
+        bool isTexturePreferred = false;  // the last frame did: clears make the picture there
+    } m_backing;
 };
 
 class ShaderResourceView final : public Child<ID3D11ShaderResourceView>
@@ -425,6 +436,7 @@ struct GLCache
     int blendEnable = -1;
     GLenum blendSrc = 0, blendDst = 0, blendSrcA = 0, blendDstA = 0, blendOp = 0, blendOpA = 0;
     UINT colorMask = 0xff;
+    GLenum clipOrigin = 0;            // with clip control: upper left for textures, lower left for windows
     float blendColor[4] = {-1, -1, -1, -1};
     int alphaToCoverage = -1;
     int depthTest = -1;
@@ -550,14 +562,30 @@ public:
     void ForgetGLSampler(GLuint name);
     void ForgetGLProgram(GLuint name);
     void BindDrawFramebuffer(GLuint fbo);
-    void DisableScissorForCopy();
+    // Scissor off and every channel written, as copies and clears need.
+    void UnmaskForCopy();
     bool ReadPixels(RenderTargetView* view, UINT x, UINT y, UINT w, UINT h, BYTE* rgba);
+    // A swap chain's buffer and its window (see Texture2D::WindowBacking): whether the window
+    // can hold the picture now (made current, same size); the texture's picture copied to a
+    // window of windowW x windowH, and the window's picture moved into the texture, each flipped
+    // on the way (the window's rows run bottom-up).
+    bool WindowTakesPicture(Texture2D* buffer);
+    void CopyPicture(Texture2D* buffer, SDL_Window* window, GLint windowW, GLint windowH);
+    void MovePictureToTexture(Texture2D* buffer);
 
     D3D11_GL_STATS m_stats = {};
 
 private:
     bool PrepareDraw(bool indexed);
+    bool UpdateTargets();
     bool ApplyTargets();
+    void BindDrawTarget();
+    void SetClipOrigin(bool window);
+    bool MakeWindowCurrent(SDL_Window* window);
+    // A window-backed buffer's texture is about to be read or written: the picture goes there,
+    // and the next frame starts there.
+    void NeedTexture(Texture2D* buffer);
+    bool ReadWindowRows(Texture2D* buffer, UINT x, UINT y, UINT w, UINT h, GLenum format, GLenum type, UINT bpp, BYTE* out);
     void ApplyRasterizer();
     void ApplyBlendDepth();
     void ApplyViewport();
@@ -626,6 +654,11 @@ private:
     UINT m_fboDrawBuffers = 0xffffffff;
     UINT m_targetHeight = 0;
     float m_ndcNudge = 0.0f;
+    // A bound render target that is a swap chain's window-backed buffer (the first found), and
+    // whether it is target 0 with no other; whether the draw being made goes to its window.
+    Texture2D* m_backedTarget = nullptr;
+    bool m_isBackedTargetAlone = false;
+    bool m_isDrawToWindow = false;
 };
 
 // Adds a reference to p (when not null) and returns it.

@@ -1,10 +1,55 @@
 // DXGI: the factory and the windowed swap chain, whose buffer 0 is a texture blitted to the
-// window at Present.
+// window at Present, or, where the window allows, drawn in the window itself.
 #include "D3D11Internal.h"
 #include "win32/Win32Sdl.h"
 
 namespace d3d11gl {
 namespace {
+
+// Whether the window's own back buffer can hold the buffer's picture: clip control (to draw
+// with a lower-left origin), the same size, RGBA8 without multisampling, and contents that
+// survive a swap (two nearly black colours, each swapped and read back), so that the picture
+// can still be read after Present. The context is current on the window.
+bool WindowCanHoldPicture(Device* device, SDL_Window* window, const D3D11_TEXTURE2D_DESC& desc)
+{
+    if (!device->m_caps.clipControl ||
+        (desc.Format != DXGI_FORMAT_R8G8B8A8_UNORM && desc.Format != DXGI_FORMAT_B8G8R8A8_UNORM))
+        return false;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    if (UINT(w) != desc.Width || UINT(h) != desc.Height)
+        return false;
+    Context* context = device->m_context;
+    context->BindDrawFramebuffer(0);
+    const GLenum channels[4] = {GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE,
+        GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE};
+    for (GLenum channel : channels)
+    {
+        GLint bits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_BACK_LEFT, channel, &bits);
+        if (bits != 8)
+            return false;
+    }
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    if (sampleBuffers != 0)
+        return false;
+    const BYTE probes[2][4] = {{1, 2, 3, 255}, {3, 2, 1, 255}};
+    bool kept = true;
+    for (const BYTE* probe : probes)
+    {
+        const float colour[4] = {probe[0] / 255.0f, probe[1] / 255.0f, probe[2] / 255.0f, probe[3] / 255.0f};
+        context->UnmaskForCopy();
+        glClearBufferfv(GL_COLOR, 0, colour);
+        SDL_GL_SwapWindow(window);
+        BYTE read[4] = {};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, read);
+        kept = kept && std::memcmp(read, probe, 4) == 0;
+    }
+    return kept;
+}
 
 class SwapChain final : public IDXGISwapChain
 {
@@ -13,14 +58,19 @@ public:
         : m_device(device), m_window(window), m_desc(desc), m_buffer(buffer)
     {
         m_device->AddPrivate();
-        glGenFramebuffers(1, &m_fbo);
     }
 
     ~SwapChain() override
     {
         {
             CurrentScope scope(m_device);
-            glDeleteFramebuffers(1, &m_fbo);
+            // The window may go before the buffer: a picture still in it moves back, if anyone
+            // else holds the buffer (Release's count says).
+            m_buffer->AddRef();
+            const bool isShared = m_buffer->Release() > 1;
+            if (m_buffer->m_backing.isInWindow && isShared)
+                m_device->m_context->MovePictureToTexture(m_buffer);
+            m_buffer->m_backing = Texture2D::WindowBacking();
             m_buffer->Release();
         }
         // The window may go before the last GL object: this device draws on its hidden window
@@ -67,23 +117,18 @@ public:
         if (m_device->CurrentWindow() != m_window || SDL_GL_GetCurrentContext() == nullptr)
             if (!m_device->MakeCurrentOn(m_window))
                 return DXGI_ERROR_INVALID_CALL;
-        Context* context = m_device->m_context;
-        int dw = 0, dh = 0;
-        SDL_GL_GetDrawableSize(m_window, &dw, &dh);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
-        if (!m_attached)
+        // A picture drawn in the window is shown as it is; one in the texture is copied there.
+        Texture2D::WindowBacking& backing = m_buffer->m_backing;
+        if (!backing.isInWindow)
         {
-            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_buffer->m_name, 0);
-            glReadBuffer(GL_COLOR_ATTACHMENT0);
-            m_attached = true;
+            int dw = 0, dh = 0;
+            SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+            m_device->m_context->CopyPicture(m_buffer, m_window, dw, dh);
         }
-        context->BindDrawFramebuffer(0);
-        context->DisableScissorForCopy();
-        const GLint w = GLint(m_desc.BufferDesc.Width), h = GLint(m_desc.BufferDesc.Height);
-        // Row 0 of the buffer is the top of the picture; row 0 of the window is its bottom.
-        glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, (w == dw && h == dh) ? GL_NEAREST : GL_LINEAR);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         SDL_GL_SwapWindow(m_window);
+        // A frame that had to move its picture back starts the next one in the texture.
+        backing.isTexturePreferred = backing.isTextureNeeded;
+        backing.isTextureNeeded = false;
         return S_OK;
     }
 
@@ -107,8 +152,6 @@ private:
     SDL_Window* m_window;
     DXGI_SWAP_CHAIN_DESC m_desc;
     Texture2D* m_buffer;
-    GLuint m_fbo = 0;
-    bool m_attached = false;
     ULONG m_refs = 1;
 };
 
@@ -180,7 +223,10 @@ public:
         }
         d.BufferDesc.Width = td.Width;
         d.BufferDesc.Height = td.Height;
-        *pp = new SwapChain(device, window, d, static_cast<Texture2D*>(texture));
+        Texture2D* buffer = static_cast<Texture2D*>(texture);
+        if (WindowCanHoldPicture(device, window, td))
+            buffer->m_backing.window = window;
+        *pp = new SwapChain(device, window, d, buffer);
         return S_OK;
     }
 

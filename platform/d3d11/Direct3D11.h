@@ -29,6 +29,12 @@
 //   instead). Staging buffers and textures live in CPU memory only.
 // - The swap chain's buffer 0 is an RGBA8 texture behind a framebuffer object; Present blits it
 //   to the window and swaps without waiting for vertical sync, leaving the texture intact.
+//   Where the window allows (clip control, an RGBA8 back buffer of the buffer's size that keeps
+//   its contents across a swap), a frame cleared and drawn without depth or stencil is drawn
+//   into the window itself, with a lower-left clip origin and viewport and scissor turned to
+//   count from the bottom, and Present only swaps; a depth draw, sampling or copying the buffer
+//   moves the picture back into the texture first. Reads see the same picture either way
+//   (DXGISwapChain.cpp, D3D11Context.cpp).
 #pragma once
 
 #include "win32/Win32.h"
@@ -1177,5 +1183,6 @@ struct D3D11_GL_STATS
     UINT64 BufferUploads;    // uploads of buffer contents (Unmap, UpdateSubresource)
     UINT64 BufferUploadBytes;
     UINT64 ProgramLinks;     // vertex + pixel programs linked
+    UINT64 PictureCopies;    // copies between a swap chain's buffer and its window (Present's included)
 };
 void D3D11GetGLStats(ID3D11DeviceContext* pContext, D3D11_GL_STATS* pStats);

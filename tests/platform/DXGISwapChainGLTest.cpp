@@ -1,0 +1,327 @@
+// The swap chain's buffer 0 tested as if it were Windows: drawing into it, reading it back
+// before and after Present, copying and sampling it. Where the window allows, the layer draws
+// such frames in the window itself; what Direct3D shows must not change with that.
+#include "GLTestContext.h"
+#include "d3d11/Direct3D11.h"
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr UINT kW = 32;
+constexpr UINT kH = 16;
+
+const Rgba kGrey = {51, 51, 51, 255};
+const Rgba kRed = {255, 0, 0, 255};
+const Rgba kGreen = {0, 255, 0, 255};
+
+// Pixel coordinates of the buffer (y down) to clip space.
+float Nx(float x) { return x / (kW / 2.0f) - 1.0f; }
+float Ny(float y) { return 1.0f - y / (kH / 2.0f); }
+
+std::vector<ColourVertex> Rect(float left, float top, float right, float bottom, float z, float r, float g, float b)
+{
+    return {{Nx(left), Ny(bottom), z, r, g, b, 1}, {Nx(left), Ny(top), z, r, g, b, 1}, {Nx(right), Ny(bottom), z, r, g, b, 1},
+        {Nx(right), Ny(top), z, r, g, b, 1}};
+}
+
+class SwapChainGL : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WNDCLASSEXW wc = {};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"QmSwapChainTest";
+        RegisterClassExW(&wc);
+        window = CreateWindowExW(0, L"QmSwapChainTest", L"swap chain", WS_POPUP, 0, 0, kW, kH, nullptr, nullptr, wc.hInstance, nullptr);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &device, nullptr, &ctx), S_OK);
+        // Only a driver with clip control can draw upside up into a window; others always blit.
+        isWindowDrawn = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+        IDXGIFactory1* factory = nullptr;
+        ASSERT_EQ(CreateDXGIFactory1(IID_PPV_ARGS(&factory)), S_OK);
+        DXGI_SWAP_CHAIN_DESC d = {};
+        d.BufferDesc = {kW, kH, {0, 1}, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED};
+        d.SampleDesc = {1, 0};
+        d.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT | DXGI_USAGE_SHADER_INPUT;
+        d.BufferCount = 2;
+        d.OutputWindow = window;
+        d.Windowed = TRUE;
+        ASSERT_EQ(factory->CreateSwapChain(device, &d, &chain), S_OK);
+        factory->Release();
+        ASSERT_EQ(chain->GetBuffer(0, IID_PPV_ARGS(&buffer)), S_OK);
+        ASSERT_EQ(device->CreateRenderTargetView(buffer, nullptr, &rtv), S_OK);
+        D3D11_TEXTURE2D_DESC dd = {kW, kH, 1, 1, DXGI_FORMAT_D32_FLOAT, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL, 0, 0};
+        ASSERT_EQ(device->CreateTexture2D(&dd, nullptr, &depth), S_OK);
+        ASSERT_EQ(device->CreateDepthStencilView(depth, nullptr, &dsv), S_OK);
+        ctx->OMSetRenderTargets(1, &rtv, nullptr);
+        const D3D11_VIEWPORT vp = {0, 0, float(kW), float(kH), 0, 1};
+        ctx->RSSetViewports(1, &vp);
+        ASSERT_TRUE(MakeColourProgram(device, colour));
+    }
+
+    void TearDown() override
+    {
+        SafeRelease(rtv);
+        SafeRelease(buffer);
+        SafeRelease(dsv);
+        SafeRelease(depth);
+        SafeRelease(chain);
+        SafeRelease(ctx);
+        SafeRelease(device);
+        if (window)
+            DestroyWindow(window);
+    }
+
+    void Clear(const float colour[4])
+    {
+        ctx->ClearRenderTargetView(rtv, colour);
+        ctx->ClearDepthStencilView(dsv, D3D11_CLEAR_DEPTH, 1.0f, 0);
+    }
+
+    void ClearGrey()
+    {
+        const float grey[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+        Clear(grey);
+    }
+
+    void Draw(const std::vector<ColourVertex>& vertices, D3D11_PRIMITIVE_TOPOLOGY topology = D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP)
+    {
+        colour.Bind(ctx);
+        const UINT stride = sizeof(ColourVertex), offset = 0;
+        ID3D11Buffer* vb = MakeVertexBuffer(device, vertices.data(), UINT(vertices.size() * stride));
+        ctx->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+        vb->Release();
+        ctx->IASetPrimitiveTopology(topology);
+        ctx->Draw(UINT(vertices.size()), 0);
+    }
+
+    Rgba Pixel(int x, int y) { return ReadTargetPixel(rtv, x, y); }
+
+    UINT64 Copies()
+    {
+        D3D11_GL_STATS s = {};
+        D3D11GetGLStats(ctx, &s);
+        return s.PictureCopies;
+    }
+
+    // The buffer through a staging copy, rows top first.
+    std::vector<BYTE> StagingCopy()
+    {
+        D3D11_TEXTURE2D_DESC sd = {kW, kH, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0};
+        ID3D11Texture2D* staging = nullptr;
+        EXPECT_EQ(device->CreateTexture2D(&sd, nullptr, &staging), S_OK);
+        if (!staging)
+            return {};
+        ctx->CopyResource(staging, buffer);
+        D3D11_MAPPED_SUBRESOURCE m = {};
+        EXPECT_EQ(ctx->Map(staging, 0, D3D11_MAP_READ, 0, &m), S_OK);
+        std::vector<BYTE> bytes(kW * kH * 4);
+        for (UINT y = 0; y < kH && m.pData; ++y)
+            std::memcpy(bytes.data() + y * kW * 4, static_cast<const BYTE*>(m.pData) + y * m.RowPitch, kW * 4);
+        ctx->Unmap(staging, 0);
+        staging->Release();
+        return bytes;
+    }
+
+    ID3D11DepthStencilState* DepthState(bool enable)
+    {
+        D3D11_DEPTH_STENCIL_DESC d = {};
+        d.DepthEnable = enable;
+        d.DepthWriteMask = D3D11_DEPTH_WRITE_MASK_ALL;
+        d.DepthFunc = D3D11_COMPARISON_LESS;
+        ID3D11DepthStencilState* state = nullptr;
+        EXPECT_EQ(device->CreateDepthStencilState(&d, &state), S_OK);
+        return state;
+    }
+
+    HWND window = nullptr;
+    ID3D11Device* device = nullptr;
+    ID3D11DeviceContext* ctx = nullptr;
+    IDXGISwapChain* chain = nullptr;
+    ID3D11Texture2D* buffer = nullptr;
+    ID3D11RenderTargetView* rtv = nullptr;
+    ID3D11Texture2D* depth = nullptr;
+    ID3D11DepthStencilView* dsv = nullptr;
+    TestProgram colour;
+    bool isWindowDrawn = false;
+};
+
+TEST_F(SwapChainGL, AFrameReadsTheSameBeforeAndAfterPresent)
+{
+    const UINT64 before = Copies();
+    ClearGrey();
+    Draw(Rect(0, 0, kW, kH / 2, 0.5f, 1, 0, 0));
+    EXPECT_EQ(Pixel(0, 0), kRed);
+    EXPECT_EQ(Pixel(kW - 1, kH / 2 - 1), kRed);
+    EXPECT_EQ(Pixel(0, kH / 2), kGrey);
+    EXPECT_EQ(Copies(), before) << "reading the buffer moves nothing";
+    ASSERT_EQ(chain->Present(0, 0), S_OK);
+    // A frame without depth is drawn in the window and shown as it is; else one copy shows it.
+    EXPECT_EQ(Copies() - before, isWindowDrawn ? 0u : 1u);
+
+    // Present leaves the buffer as it was, for reads and staging copies alike.
+    EXPECT_EQ(Pixel(0, 0), kRed);
+    EXPECT_EQ(Pixel(kW - 1, kH - 1), kGrey);
+    const std::vector<BYTE> rows = StagingCopy();
+    ASSERT_EQ(rows.size(), size_t(kW * kH * 4));
+    EXPECT_EQ((Rgba{rows[0], rows[1], rows[2], rows[3]}), kRed) << "row 0 is the top";
+    const BYTE* last = &rows[(kH - 1) * kW * 4];
+    EXPECT_EQ((Rgba{last[0], last[1], last[2], last[3]}), kGrey);
+    EXPECT_EQ(Copies() - before, isWindowDrawn ? 0u : 1u);
+}
+
+TEST_F(SwapChainGL, EdgesThroughPixelCentresFollowTheTopLeftRule)
+{
+    // A one-pixel square with its edges through pixel centres: Direct3D gives it (2, 2).
+    const float black[4] = {0, 0, 0, 1};
+    Clear(black);
+    Draw(Rect(2.5f, 2.5f, 3.5f, 3.5f, 0.5f, 1, 0, 0));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(Pixel(x, y), (x == 2 && y == 2) ? kRed : (Rgba{0, 0, 0, 255})) << x << ", " << y;
+}
+
+TEST_F(SwapChainGL, FrontFacesAreClockwiseOnScreen)
+{
+    const std::vector<ColourVertex> clockwise = {{-1, 1, 0.5f, 1, 0, 0, 1}, {1, 1, 0.5f, 1, 0, 0, 1}, {-1, -1, 0.5f, 1, 0, 0, 1}};
+    const std::vector<ColourVertex> counter = {{-1, 1, 0.5f, 0, 1, 0, 1}, {-1, -1, 0.5f, 0, 1, 0, 1}, {1, 1, 0.5f, 0, 1, 0, 1}};
+    D3D11_RASTERIZER_DESC rd = {D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
+    ID3D11RasterizerState* cullBack = nullptr;
+    ASSERT_EQ(device->CreateRasterizerState(&rd, &cullBack), S_OK);
+    ctx->RSSetState(cullBack);
+    cullBack->Release();
+    ClearGrey();
+    Draw(counter, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    EXPECT_EQ(Pixel(1, 1), kGrey) << "counter-clockwise is the back: culled";
+    Draw(clockwise, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    EXPECT_EQ(Pixel(1, 1), kRed);
+    EXPECT_EQ(Pixel(kW - 2, kH - 2), kGrey) << "the other half of the screen";
+}
+
+TEST_F(SwapChainGL, ViewportAndScissorCountFromTheTopLeft)
+{
+    ClearGrey();
+    const D3D11_VIEWPORT top = {0, 0, float(kW), 2, 0, 1};
+    ctx->RSSetViewports(1, &top);
+    Draw(FullScreenQuad(0.5f, 0, 1, 0, 1));
+    EXPECT_EQ(Pixel(5, 1), kGreen);
+    EXPECT_EQ(Pixel(5, 2), kGrey);
+
+    const D3D11_VIEWPORT full = {0, 0, float(kW), float(kH), 0, 1};
+    ctx->RSSetViewports(1, &full);
+    D3D11_RASTERIZER_DESC rd = {D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0, 0, TRUE, TRUE, FALSE, FALSE};
+    ID3D11RasterizerState* scissor = nullptr;
+    ASSERT_EQ(device->CreateRasterizerState(&rd, &scissor), S_OK);
+    ctx->RSSetState(scissor);
+    scissor->Release();
+    const D3D11_RECT rect = {4, 3, 6, 5};
+    ctx->RSSetScissorRects(1, &rect);
+    Draw(FullScreenQuad(0.5f, 1, 0, 0, 1));
+    EXPECT_EQ(Pixel(4, 3), kRed);
+    EXPECT_EQ(Pixel(5, 4), kRed);
+    EXPECT_EQ(Pixel(3, 3), kGrey);
+    EXPECT_EQ(Pixel(4, 5), kGrey);
+    EXPECT_EQ(Pixel(6, 4), kGrey);
+    EXPECT_EQ(Pixel(4, 2), kGrey);
+}
+
+TEST_F(SwapChainGL, ADepthDrawKeepsWhatWasDrawnAndLaterFramesStartInTheTexture)
+{
+    ctx->OMSetRenderTargets(1, &rtv, dsv);
+    ID3D11DepthStencilState* off = DepthState(false);
+    ID3D11DepthStencilState* on = DepthState(true);
+    ASSERT_TRUE(off && on);
+    // Frames with a depth draw after a draw without, then one without depth at all: the picture
+    // is the same whatever the layer did with it. Where the window holds the picture, the first
+    // depth draw moves it back once; the next frame starts in the texture, and the frame after
+    // a frame without depth starts in the window again.
+    struct Frame {
+        bool usesDepth;
+        UINT64 copiesInWindow;
+    } frames[] = {{true, 2}, {true, 1}, {false, 1}, {false, 0}};
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(testing::Message() << "frame with depth " << f.usesDepth << ", " << f.copiesInWindow);
+        const UINT64 before = Copies();
+        ClearGrey();
+        ctx->OMSetDepthStencilState(off, 0);
+        Draw(Rect(0, 0, kW, kH / 2, 0.5f, 1, 0, 0));
+        ctx->OMSetDepthStencilState(f.usesDepth ? on : off, 0);
+        Draw(Rect(0, kH / 2, kW, kH, 0.25f, 0, 1, 0));
+        if (f.usesDepth) {
+            Draw(Rect(0, 0, kW, kH, 0.75f, 0, 0, 1));   // behind the green: only the upper half
+        }
+        ASSERT_EQ(chain->Present(0, 0), S_OK);
+        EXPECT_EQ(Copies() - before, isWindowDrawn ? f.copiesInWindow : 1u);
+        EXPECT_EQ(Pixel(0, 0), f.usesDepth ? (Rgba{0, 0, 255, 255}) : kRed);
+        EXPECT_EQ(Pixel(kW - 1, kH - 1), kGreen);
+    }
+    off->Release();
+    on->Release();
+}
+
+TEST_F(SwapChainGL, SamplingTheBufferSeesItsPicture)
+{
+    const float red[4] = {1, 0, 0, 1};
+    Clear(red);
+    D3D11_TEXTURE2D_DESC td = {4, 4, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
+    ID3D11Texture2D* other = nullptr;
+    ID3D11RenderTargetView* otherView = nullptr;
+    ID3D11ShaderResourceView* srv = nullptr;
+    ASSERT_EQ(device->CreateTexture2D(&td, nullptr, &other), S_OK);
+    ASSERT_EQ(device->CreateRenderTargetView(other, nullptr, &otherView), S_OK);
+    ASSERT_EQ(device->CreateShaderResourceView(buffer, nullptr, &srv), S_OK);
+    TestProgram textured;
+    ASSERT_TRUE(MakeTexturedProgram(device, textured));
+    const float white[4] = {1, 1, 1, 1};
+    D3D11_BUFFER_DESC cd = {16, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
+    D3D11_SUBRESOURCE_DATA data = {white, 0, 0};
+    ID3D11Buffer* cb = nullptr;
+    ASSERT_EQ(device->CreateBuffer(&cd, &data, &cb), S_OK);
+
+    ctx->OMSetRenderTargets(1, &otherView, nullptr);
+    const D3D11_VIEWPORT vp = {0, 0, 4, 4, 0, 1};
+    ctx->RSSetViewports(1, &vp);
+    textured.Bind(ctx);
+    ctx->PSSetConstantBuffers(0, 1, &cb);
+    ctx->PSSetShaderResources(0, 1, &srv);
+    const TexturedVertex quad[4] = {{-1, -1, 0.5f, 0, 1}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 1, 1}, {1, 1, 0.5f, 1, 0}};
+    const UINT stride = sizeof(TexturedVertex), offset = 0;
+    ID3D11Buffer* vb = MakeVertexBuffer(device, quad, sizeof(quad));
+    ctx->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
+    ctx->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+    ctx->Draw(4, 0);
+    EXPECT_EQ(ReadTargetPixel(otherView, 2, 2), kRed);
+    EXPECT_EQ(Pixel(5, 5), kRed) << "the buffer itself is unchanged";
+
+    ID3D11ShaderResourceView* none = nullptr;
+    ctx->PSSetShaderResources(0, 1, &none);
+    vb->Release();
+    cb->Release();
+    srv->Release();
+    otherView->Release();
+    other->Release();
+}
+
+TEST_F(SwapChainGL, ABufferHeldPastItsSwapChainKeepsItsPicture)
+{
+    const float green[4] = {0, 1, 0, 1};
+    Clear(green);
+    ctx->OMSetRenderTargets(0, nullptr, nullptr);
+    SafeRelease(chain);
+    EXPECT_EQ(Pixel(3, 3), kGreen);
+    // And it is drawn on as any texture.
+    ctx->OMSetRenderTargets(1, &rtv, nullptr);
+    Draw(Rect(0, 0, 4, 4, 0.5f, 1, 0, 0));
+    EXPECT_EQ(Pixel(1, 1), kRed);
+    EXPECT_EQ(Pixel(5, 5), kGreen);
+}
+
+} // namespace
