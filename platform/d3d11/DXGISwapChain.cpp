@@ -8,8 +8,9 @@ namespace {
 
 // Whether the window's own back buffer can hold the buffer's picture: clip control (to draw
 // with a lower-left origin), the same size, RGBA8 without multisampling, and contents that
-// survive a swap (two nearly black colours, each swapped and read back), so that the picture
-// can still be read after Present. The context is current on the window.
+// survive a swap, so that the picture can still be read after Present. The context is current
+// on the window. The swap made here is the window's first, which costs what the first Present
+// would otherwise.
 bool WindowCanHoldPicture(Device* device, SDL_Window* window, const D3D11_TEXTURE2D_DESC& desc)
 {
     if (!device->m_caps.clipControl ||
@@ -34,21 +35,18 @@ bool WindowCanHoldPicture(Device* device, SDL_Window* window, const D3D11_TEXTUR
     glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
     if (sampleBuffers != 0)
         return false;
-    const BYTE probes[2][4] = {{1, 2, 3, 255}, {3, 2, 1, 255}};
-    bool kept = true;
-    for (const BYTE* probe : probes)
-    {
-        const float colour[4] = {probe[0] / 255.0f, probe[1] / 255.0f, probe[2] / 255.0f, probe[3] / 255.0f};
-        context->UnmaskForCopy();
-        glClearBufferfv(GL_COLOR, 0, colour);
-        SDL_GL_SwapWindow(window);
-        BYTE read[4] = {};
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, read);
-        kept = kept && std::memcmp(read, probe, 4) == 0;
-    }
-    return kept;
+    // A nearly black colour no fresh buffer holds, swapped, then looked for in two corners.
+    const BYTE probe[4] = {1, 2, 3, 255};
+    const float colour[4] = {probe[0] / 255.0f, probe[1] / 255.0f, probe[2] / 255.0f, probe[3] / 255.0f};
+    context->UnmaskForCopy();
+    glClearBufferfv(GL_COLOR, 0, colour);
+    SDL_GL_SwapWindow(window);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    BYTE corners[2][4] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corners[0]);
+    glReadPixels(w - 1, h - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corners[1]);
+    return std::memcmp(corners[0], probe, 4) == 0 && std::memcmp(corners[1], probe, 4) == 0;
 }
 
 class SwapChain final : public IDXGISwapChain
