@@ -2,7 +2,6 @@
 // from it.
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -49,10 +48,14 @@ std::vector<uint8_t> ReadWholeFile(const wchar_t* waveFileName) {
     const std::filesystem::path path(Audio::WideToUtf8(waveFileName));
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) throw std::runtime_error("SoundEffect: file not found");
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw std::runtime_error("SoundEffect: file cannot be opened");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::runtime_error("SoundEffect: file cannot be read");
+    // One read of the whole size: music runs to megabytes, read before the first title frame.
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw std::runtime_error("SoundEffect: file cannot be read");
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) throw std::runtime_error("SoundEffect: file cannot be read");
     return bytes;
 }
 
