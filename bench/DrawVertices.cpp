@@ -1,8 +1,10 @@
-// The 2D path's cost per frame: 1,500 sprite draws, each with its own 80-byte constant upload
-// and an 80-byte TzDirect3D::DrawVertices, on the real GL driver. Run under a display (Xvfb):
+// The 2D path's cost per frame: 1,500 sprite draws through the sprite shader's programs inside
+// its 2D pass, each with its own 80-byte record upload and an 80-byte TzDirect3D::DrawVertices,
+// on the real GL driver. Run under a display (Xvfb):
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/bench_DrawVertices
-#include "TzConstantBuffer.h"
 #include "TzDirect3D.h"
+#include "TzShaderManager.h"
+#include "TzTexture.h"
 #include "d3d11/Direct3D11.h"
 
 #include <benchmark/benchmark.h>
@@ -16,44 +18,16 @@ namespace {
 
 constexpr int kDrawsPerFrame = 1500;
 
-struct SpriteRecord
-{
-    float transform[16];
-    float color[4];
-};
-static_assert(sizeof(SpriteRecord) == 80);
-
 struct SpriteVertex
 {
     float x, y, z, u, v;
 };
 static_assert(sizeof(SpriteVertex) == 20);
 
-const char kVS[] = R"(#version 330 core
-layout(std140, row_major) uniform cbSprite { mat4 g_mTransform; vec4 g_color; };
-layout(std140, row_major) uniform cbProjection { mat4 g_mProj; };
-layout(location = 0) in vec4 POSITION0;
-layout(location = 1) in vec2 TEXCOORD0;
-out vec2 vUV;
-void main() { gl_Position = POSITION0 * g_mTransform * g_mProj; vUV = TEXCOORD0; }
-)";
-
-const char kPS[] = R"(#version 330 core
-layout(std140, row_major) uniform cbSprite { mat4 g_mTransform; vec4 g_color; };
-uniform sampler2D g_inputTex;
-in vec2 vUV;
-layout(location = 0) out vec4 SV_Target0;
-void main() { vec4 t = texture(g_inputTex, vUV); if (t.a < 0.1) discard; SV_Target0 = t * g_color; }
-)";
-
+// The sprite shader's own programs, states and records, set up as its 2D pass does.
 struct Scene
 {
     HWND hWnd = nullptr;
-    ID3D11VertexShader* vs = nullptr;
-    ID3D11PixelShader* ps = nullptr;
-    ID3D11InputLayout* layout = nullptr;
-    TzConstantBuffer<SpriteRecord> sprite;
-    TzConstantBuffer<SpriteRecord> projection;   // only its matrix is read
     bool ok = false;
 
     bool Init()
@@ -72,53 +46,24 @@ struct Scene
             std::fprintf(stderr, "no device (%s): run under a display\n", error.c_str());
             return false;
         }
-        const D3D11_GLSL_INPUT in[] = {{"POSITION", 0, 0}, {"TEXCOORD", 0, 1}};
-        const D3D11_GLSL_BLOCK blocks[] = {{"cbSprite", 0}, {"cbProjection", 1}};
-        const D3D11_GLSL_TEXTURE tex[] = {{"g_inputTex", 0, 0}};
-        const std::vector<BYTE> vsCode = D3D11MakeGLSLBytecode(D3D11_GLSL_VERTEX_SHADER, kVS, in, 2, blocks, 2, nullptr, 0);
-        const std::vector<BYTE> psCode = D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, kPS, nullptr, 0, blocks, 1, tex, 1);
-        const D3D11_INPUT_ELEMENT_DESC elements[] = {
-            {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-            {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
-        };
-        if (FAILED(d3d.m_pDevice->CreateVertexShader(vsCode.data(), vsCode.size(), nullptr, &vs)) ||
-            FAILED(d3d.m_pDevice->CreatePixelShader(psCode.data(), psCode.size(), nullptr, &ps)) ||
-            FAILED(d3d.m_pDevice->CreateInputLayout(elements, 2, vsCode.data(), vsCode.size(), &layout)))
-            return false;
-        // 2D pixel space with the origin at the centre, as the sprite shader's Begin builds it.
-        std::memset(&projection.m_work, 0, sizeof(SpriteRecord));
-        projection.m_work.transform[0] = 2.0f / 1280.0f;
-        projection.m_work.transform[5] = 2.0f / 720.0f;
-        projection.m_work.transform[10] = 1.0f;
-        projection.m_work.transform[15] = 1.0f;
-        sprite.Create();
-        projection.Create();
-        ok = true;
-        return true;
+        TzShaderManager::GetInstance().Init();
+        ok = Sprite().m_pVS && Sprite().m_pPS;
+        return ok;
     }
 
+    static TzSpriteShader& Sprite() { return TzShaderManager::GetInstance().m_spriteShader; }
+
+    // The 2D pass: point sampling, depth off, the white texture.
     void Bind()
     {
-        ID3D11DeviceContext* ctx = TzDirect3D::GetInstance().m_pDeviceContext;
-        ctx->VSSetShader(vs, nullptr, 0);
-        ctx->PSSetShader(ps, nullptr, 0);
-        ctx->IASetInputLayout(layout);
-        ID3D11Buffer* buffers[2] = {sprite.m_buffer.m_pBuffer, projection.m_buffer.m_pBuffer};
-        ctx->VSSetConstantBuffers(0, 2, buffers);
-        ctx->PSSetConstantBuffers(0, 2, buffers);
-        ctx->PSSetShaderResources(0, 1, &TzDirect3D::GetInstance().m_texWhite->m_srv);
+        Sprite().Begin(false, true);
+        TzDirect3D::GetInstance().m_pDeviceContext->PSSetShaderResources(0, 1, &TzDirect3D::GetInstance().m_texWhite->m_srv);
     }
 
     ~Scene()
     {
-        sprite.Release();
-        projection.Release();
-        if (layout)
-            layout->Release();
-        if (ps)
-            ps->Release();
-        if (vs)
-            vs->Release();
+        Sprite().End();
+        TzShaderManager::GetInstance().Release();
         TzDirect3D::GetInstance().Release();
         if (hWnd)
             DestroyWindow(hWnd);
@@ -161,13 +106,11 @@ void BM_SpriteFrame(benchmark::State& state)
         d3d.m_pDeviceContext->ClearDepthStencilView(d3d.m_zBuffer->m_dsv, D3D11_CLEAR_DEPTH, 1.0f, 0);
         for (int i = 0; i < kDrawsPerFrame; ++i)
         {
-            SpriteRecord& r = scene.sprite.Work();
-            std::memset(r.transform, 0, sizeof(r.transform));
-            r.transform[0] = r.transform[5] = r.transform[10] = r.transform[15] = 1.0f;
-            r.transform[12] = float((i * 37) % 1200) - 600.0f;
-            r.transform[13] = float((i * 53) % 680) - 340.0f;
-            r.color[0] = r.color[1] = r.color[2] = r.color[3] = 1.0f;
-            scene.sprite.Write();
+            cbSprite& r = scene.Sprite().m_cbSprite.Work();
+            r.g_mTransform = DirectX::SimpleMath::Matrix::CreateTranslation(float((i * 37) % 1200) - 600.0f,
+                float((i * 53) % 680) - 340.0f, 0.0f);
+            r.g_color = DirectX::SimpleMath::Vector4(1.0f, 1.0f, 1.0f, 1.0f);
+            scene.Sprite().m_cbSprite.Write();
             d3d.DrawVertices(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP, 4, quad, sizeof(SpriteVertex));
         }
         d3d.m_pGISwapChain->Present(0, 0);

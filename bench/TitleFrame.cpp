@@ -1,7 +1,7 @@
 // The title scene's frame as the loop runs it (update, clears, one sprite per texel row of the
-// title and the caption, the fade), waiting for the GPU to finish. Run from a build folder
-// (Data/ is relative) under a display; the software rasteriser runs 8 threads unless
-// LP_NUM_THREADS says otherwise:
+// title and the caption, the fade), waiting for the GPU to finish; beside it the same frame as a
+// plain GL program draws it. Run from a build folder (Data/ is relative) under a display; the
+// software rasteriser runs 8 threads unless LP_NUM_THREADS says otherwise:
 //   xvfb-run -a -s "-screen 0 1280x720x24" bench/bench_TitleFrame
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "GameManager.h"
+#include "HandDrawnTitle.h"
 #include "TitleScene.h"
 #include "TzAudioManager.h"
 #include "TzDirect3D.h"
@@ -94,6 +95,30 @@ BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMillisecond);
 // The same with Present, as the loop shows it (the blit to the window and the swap).
 void BM_TitleFrameAndPresent(benchmark::State& state) { RunFrames(state, true); }
 BENCHMARK(BM_TitleFrameAndPresent)->Unit(benchmark::kMillisecond);
+
+// The same frames by hand (HandDrawnTitle.h), with Present: the mark for the frame above. The
+// title's own update drives the glitch and the blink.
+void BM_TitleFrameByHand(benchmark::State& state)
+{
+    auto title = MakeTitle(state);
+    if (!title) return;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    // Never deleted: the driver's own exit-time teardown is not ours to race.
+    static HandDrawnTitle* s_hand = new HandDrawnTitle();
+    static const bool s_isHandReady = s_hand->Init();
+    if (!s_isHandReady) {
+        SDL_GL_MakeCurrent(window, context);
+        state.SkipWithError("no GL window of its own");
+        return;
+    }
+    for (auto _ : state) {
+        title->Update();
+        s_hand->DrawFrame(title->m_jitter, title->m_titleCharAlpha, true);
+    }
+    SDL_GL_MakeCurrent(window, context);
+}
+BENCHMARK(BM_TitleFrameByHand)->Unit(benchmark::kMillisecond);
 
 // Where the time goes: issuing the frame on the CPU without waiting for the rasteriser.
 void BM_TitleFrameIssueOnly(benchmark::State& state)
