@@ -695,6 +695,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     const int sdlWidth = width == CW_USEDEFAULT ? 640 : std::max(width, 1);
     const int sdlHeight = (width == CW_USEDEFAULT || height == CW_USEDEFAULT) ? 480 : std::max(height, 1);
     const std::string title = Win32WideToUtf8(windowName);
+    // GL buffers with alpha, as the Direct3D stand-in's context has them: drivers that insist on
+    // matching window and context formats then accept the one on the other.
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_Window* sdl = SDL_CreateWindow(title.c_str(), sdlX, sdlY, sdlWidth, sdlHeight, flags);
     if (sdl == nullptr)
     {
