@@ -1,4 +1,4 @@
-// The stage course as data: the blocks and ramps the stage model is built from, and the
+// The stage course as data: the blocks, ramps and chamfers the stage model is built from, and the
 // route through them with the move that crosses each segment. The stage generator builds the
 // geometry from these tables and the content tests check the built model against them, so
 // the two can never drift apart. Game frame: left-handed, +y up, the run goes towards +z.
@@ -42,8 +42,8 @@ struct Block {
     const char* name;
     Kind kind;
     float x0, x1, y0, y1, z0, z1;
-    float bandLo = 0, bandHi = 0;    // first target band on the -z face (y range), 0 = none
-    float band2Lo = 0, band2Hi = 0;  // second band
+    float bandLo = 0, bandHi = 0;  // wire-target band on the -z face (y range), 0 = none
+    float shade = 1;               // brightness, so that walls behind one another read apart
 };
 
 inline constexpr Block kBlocks[] = {
@@ -54,44 +54,50 @@ inline constexpr Block kBlocks[] = {
     {"jump1", Kind::Platform, -20, 20, -11.25f, -3.25f, 100, 150},
     {"jump2", Kind::Platform, -20, 20, 4.75f, 12.75f, 166, 200},
     // The chasm, crossed on the wire to the mesa's face.
-    {"landing", Kind::Platform, -40, 40, 0.75f, 12.75f, 290, 330},
-    {"mesa", Kind::Platform, -40, 40, -60, 56.75f, 330, 380, 36, 53},
-    // The ledge on the great wall and the wall itself, whose top is the plateau.
-    {"ledge", Kind::Platform, -50, 50, 88.75f, 100.75f, 430, 470},
-    {"greatwall", Kind::Platform, -60, 60, -60, 188.75f, 470, 500, 116, 146, 164, 184},
-    {"plateau", Kind::Platform, -60, 60, 176.75f, 188.75f, 500, 760},
+    {"landing", Kind::Platform, -28, 52, 0.75f, 12.75f, 290, 330},
+    {"mesa", Kind::Platform, -28, 52, -60, 56.75f, 334, 400, 0, 0, 1.15f},
+    {"mesalip", Kind::Platform, -28, 52, -60, 52.75f, 330, 334, 40, 51.95f, 1.15f},
+    // The ledge, a step up to the great wall, whose top is the plateau.
+    {"ledge", Kind::Platform, -56, 24, -60, 100.75f, 404, 490, 0, 0, 0.9f},
+    {"ledgelip", Kind::Platform, -56, 24, -60, 96.75f, 400, 404, 84, 95.95f, 0.9f},
+    {"greatwall", Kind::Platform, -120, 120, -60, 188.75f, 494, 526, 0, 0, 0.6f},
+    {"greatlip", Kind::Platform, -120, 120, -60, 184.75f, 490, 494, 172, 183.95f, 0.6f},
+    {"plateau", Kind::Platform, -60, 60, 176.75f, 188.75f, 526, 760},
     {"cover1", Kind::Platform, -40, -22, 188.75f, 208.75f, 600, 608},
     {"cover2", Kind::Platform, -40, -22, 188.75f, 208.75f, 646, 654},
     {"cover3", Kind::Platform, 12, 34, 188.75f, 208.75f, 630, 640},
-    // After the first slide: the run-out, the gap and the second checkpoint's deck.
-    {"runout1", Kind::Platform, -30, 30, 121.75f, 133.75f, 900, 960},
-    {"deck2", Kind::Platform, -40, 40, 111.75f, 123.75f, 1036, 1160},
-    {"pillar2a", Kind::Platform, -40, -24, 123.75f, 171.75f, 1090, 1100, 136, 166},
-    {"pillar2b", Kind::Platform, 24, 40, 123.75f, 171.75f, 1090, 1100, 136, 166},
-    // The second enemy's arena, four below the deck.
+    // The first ramp ends against a parapet that stops the slide; the slide jump clears it and
+    // the gap to the second checkpoint's deck.
+    {"parapet1", Kind::Platform, -30, 30, 121.75f, 141.75f, 900, 906},
+    {"deck2", Kind::Platform, -50, 50, 111.75f, 123.75f, 982, 1160},
+    {"pillar2a", Kind::Platform, -40, -24, 123.75f, 171.75f, 1090, 1100},
+    {"pillar2b", Kind::Platform, 24, 40, 123.75f, 171.75f, 1090, 1100},
+    // The second enemy's arena, four below the deck, with a long cover wall on the left.
     {"arena", Kind::Platform, -50, 50, 107.75f, 119.75f, 1160, 1400},
-    {"cover4", Kind::Platform, -32, -18, 119.75f, 147.75f, 1220, 1232},
-    {"cover5", Kind::Platform, 18, 32, 119.75f, 147.75f, 1250, 1262},
-    // After the second slide: the run-out, then the last chasm to the goal deck.
-    {"runout2", Kind::Platform, -25, 25, 27.75f, 39.75f, 1560, 1600},
+    {"coverwall", Kind::Platform, -36, -30, 119.75f, 147.75f, 1164, 1392},
+    // After the second slide: a run-out long enough to stop on, the last chasm and the terrace
+    // in front of the tower, then a drop to the goal deck.
+    {"runout2", Kind::Platform, -50, 50, 27.75f, 39.75f, 1500, 1620},
+    {"terrace", Kind::Platform, -40, 40, 27.75f, 39.75f, 1740, 1770},
     {"goaldeck", Kind::Platform, -60, 60, -42, -30, 1720, 2040},
-    {"tower", Kind::Platform, -20, 20, -30, 100, 1760, 1790, 44, 82},
+    {"tower", Kind::Platform, -20, 20, -30, 100, 1770, 1800, 44, 82},
     {"endwall", Kind::Column, -60, 60, -30, 40, 2040, 2048},
     {"archL", Kind::Goal, -38, -32, -30, 30, 1986, 1994},
     {"archR", Kind::Goal, 32, 38, -30, 30, 1986, 1994},
     {"archTop", Kind::Goal, -38, 38, 24, 30, 1986, 1994},
-    // Supports reaching down into the void.
+    // Supports reaching down into the void (the terrace's stands on the goal deck).
     {"support0", Kind::Column, -12, 12, -420, -15.25f, 10, 50},
     {"support1", Kind::Column, -6, 6, -420, -11.25f, 115, 135},
     {"support2", Kind::Column, -6, 6, -420, 4.75f, 177, 189},
-    {"support3", Kind::Column, -20, 20, -420, 0.75f, 296, 324},
-    {"support4", Kind::Column, -20, 20, -420, -60, 340, 372},
-    {"support5", Kind::Column, -30, 30, -420, -60, 474, 496},
+    {"support3", Kind::Column, -8, 32, -420, 0.75f, 296, 324},
+    {"support4", Kind::Column, -8, 32, -420, -60, 340, 396},
+    {"support5", Kind::Column, -30, 10, -420, -60, 410, 516},
     {"support6", Kind::Column, -24, 24, -420, 176.75f, 600, 700},
-    {"support7", Kind::Column, -14, 14, -420, 121.75f, 910, 950},
+    {"support7", Kind::Column, -20, 20, -420, 111.75f, 1020, 1130},
     {"support8", Kind::Column, -24, 24, -420, 107.75f, 1180, 1380},
-    {"support9", Kind::Column, -12, 12, -420, 27.75f, 1566, 1594},
+    {"support9", Kind::Column, -20, 20, -420, 27.75f, 1530, 1600},
     {"support10", Kind::Column, -30, 30, -420, -42, 1800, 1960},
+    {"support11", Kind::Column, -10, 10, -30, 27.75f, 1746, 1764},
     // Far scenery: monoliths on both sides.
     {"mono0", Kind::Decor, -330, -290, -420, 260, 180, 220},
     {"mono1", Kind::Decor, 280, 320, -420, 330, 420, 460},
@@ -112,7 +118,22 @@ struct Ramp {
 
 inline constexpr Ramp kRamps[] = {
     {"slide1", -30, 30, 760, 900, 188.75f, 133.75f, 121.75f},
-    {"slide2", -25, 25, 1400, 1560, 119.75f, 39.75f, 27.75f},
+    {"slide2", -50, 50, 1400, 1500, 119.75f, 39.75f, 27.75f},
+};
+
+// A chamfer along a wall's top front edge: a 45-degree slope from yLow at z0 up to yHigh at z1,
+// standing on the lip below it, with vertical triangular ends. An eye that reaches it pressing
+// W is pushed up it onto the top, and a wall jump that barely clears the edge cannot carry the
+// eye into the wall's solid (the collision rule sees no faces from inside).
+struct Chamfer {
+    const char* name;
+    float x0, x1, z0, z1, yLow, yHigh;
+};
+
+inline constexpr Chamfer kChamfers[] = {
+    {"mesaedge", -28, 52, 330, 334, 52.75f, 56.75f},
+    {"ledgeedge", -56, 24, 400, 404, 96.75f, 100.75f},
+    {"greatedge", -120, 120, 490, 494, 184.75f, 188.75f},
 };
 
 inline const Block* FindBlock(const char* name) {
@@ -124,58 +145,55 @@ inline const Block* FindBlock(const char* name) {
     return nullptr;
 }
 
-// The route, segment by segment.
-enum class Move { Walk, Jump, Wire, WallJump, Drop, Slide, SlideJump };
+// The route, segment by segment: where each move starts, where the eye looks, the input that
+// makes it (runner script lines, frames counted from the move's first update, separated by
+// ';') and the block it ends on. The content test plays every segment with the game's player
+// on the built stage.
+enum class Move { Walk, Jump, Wire, WallJump, Slide, SlideJump, Drop };
 
 struct Segment {
     Move move;
     const char* from;  // block the move starts on
-    const char* to;    // block the move ends on
-    Point stand;       // eye position where the move starts
-    Point target;      // wire anchor (Wire, WallJump), or a point on `to` where the move lands
+    const char* to;    // block the move ends on, or, for a slide, the parapet it rests against
+    Point stand;       // eye position where the move starts, looking along +z
+    float pitch;       // degrees, positive looks down
+    Point target;      // wire anchor (Wire, WallJump), or where the move ends
+    const char* input;
+    int frames;        // updates the move is given
     const char* note;
 };
 
 inline constexpr Segment kRoute[] = {
-    {Move::Walk, "start", "start", {0, 8, 0}, {0, -3.25f, 78}, "run to the end of the deck"},
-    {Move::Jump, "start", "jump1", {0, 8, 78}, {0, -3.25f, 110}, "20 gap, level"},
-    {Move::Jump, "jump1", "jump2", {0, 8, 148}, {0, 12.75f, 175}, "16 gap, 16 up"},
-    {Move::Wire, "jump2", "landing", {0, 24, 198}, {0, 44, 330}, "wire across the chasm to the mesa's band, let go onto the landing"},
-    {Move::WallJump, "landing", "mesa", {0, 24, 316}, {0, 48, 330}, "wire to the band, hang, wall jump with W held over the top"},
-    {Move::Wire, "mesa", "ledge", {0, 68, 340}, {0, 132, 470}, "wire over the ledge to the lower band, let go onto the ledge"},
-    {Move::WallJump, "ledge", "plateau", {0, 112, 440}, {0, 180, 470}, "wire to the upper band, hang, wall jump over the top"},
-    {Move::Walk, "plateau", "plateau", {0, 200, 520}, {-45, 188.75f, 570}, "to the left edge, away from the enemy's line"},
-    {Move::Walk, "plateau", "plateau", {-45, 200, 570}, {-45, 188.75f, 740}, "along the left edge past the first enemy, ducking behind the cover blocks (or cut it down)"},
-    {Move::Walk, "plateau", "plateau", {-45, 200, 740}, {0, 188.75f, 756}, "back to the ramp's head"},
-    {Move::Slide, "plateau", "runout1", {0, 200, 758}, {0, 128.75f, 920}, "slide down the ramp, looking down it"},
-    {Move::SlideJump, "runout1", "deck2", {0, 145, 958}, {0, 123.75f, 1050}, "76 gap: jump while the slide still carries (or wire to a pillar)"},
-    {Move::Walk, "deck2", "arena", {0, 135, 1050}, {0, 119.75f, 1396}, "step down 4 into the second enemy's arena"},
-    {Move::Slide, "arena", "runout2", {0, 131, 1398}, {0, 39.75f, 1580}, "slide down the second ramp"},
-    {Move::Wire, "runout2", "goaldeck", {0, 51, 1598}, {0, 64, 1760}, "wire to the tower's band, let go onto the goal deck"},
-    {Move::Walk, "goaldeck", "goaldeck", {0, -18.75f, 1756}, {30, -30, 1756}, "out from under the tower"},
-    {Move::Walk, "goaldeck", "goaldeck", {30, -18.75f, 1756}, {0, -30, 2010}, "past the tower and through the arch"},
+    {Move::Walk, "start", "start", {0, 8, 0}, 0, {0, 8, 77.5f}, "1-62 W", 80, "run to the end of the deck"},
+    {Move::Jump, "start", "jump1", {0, 8, 70}, 0, {0, 8, 130}, "1-50 W; 6-9 SPACE", 90, "20 gap, level"},
+    {Move::Jump, "jump1", "jump2", {0, 8, 140}, 0, {0, 24, 182}, "1-38 W; 6-9 SPACE", 90, "16 gap, 16 up"},
+    {Move::Wire, "jump2", "landing", {0, 24, 185}, -9, {0, 46.97f, 330}, "1-3 LBUTTON; 110 W", 140,
+     "wire across the chasm to the mesa's band; W lets go onto the landing (or wall jump from the hang)"},
+    {Move::WallJump, "landing", "mesa", {0, 24, 305}, -38, {0, 43.5f, 330}, "1-3 LBUTTON; 40-43 SPACE; 44-100 W", 140,
+     "wire to the mesa's band, hang, Space, then W over the top"},
+    {Move::WallJump, "mesa", "ledge", {0, 68, 360}, -26, {0, 87.5f, 400}, "1-3 LBUTTON; 45-48 SPACE; 49-110 W", 150,
+     "wire to the ledge's band, hang, Space, then W over the top"},
+    {Move::WallJump, "ledge", "plateau", {0, 112, 430}, -46, {0, 174.1f, 490}, "1-3 LBUTTON; 70-73 SPACE; 74-140 W", 180,
+     "from the ledge's front half, wire to the great wall's band, hang, Space, then W over the top"},
+    {Move::Walk, "plateau", "plateau", {0, 200, 540}, 0, {-47.5f, 200, 540}, "1-38 A", 60,
+     "to the left edge, away from the first enemy's line"},
+    {Move::Walk, "plateau", "plateau", {-47.5f, 200, 540}, 0, {-47.5f, 200, 740}, "1-160 W", 180,
+     "along the left edge past the first enemy, ducking behind the cover blocks (or cut it down)"},
+    {Move::Walk, "plateau", "plateau", {-47.5f, 200, 740}, 0, {0, 200, 740}, "1-38 D", 60, "back to the ramp's head"},
+    {Move::Slide, "plateau", "parapet1", {0, 200, 740}, 0, {0, 137.93f, 896}, "1-200 W", 200,
+     "down the ramp; W may stay held; the slide comes to rest against the parapet"},
+    {Move::SlideJump, "plateau", "deck2", {0, 200, 740}, 0, {0, 135, 1110}, "1-100 W; 70-76 SPACE", 200,
+     "jump at the parapet (the slide speed there climbs to 4): over it and the 76 gap"},
+    {Move::Walk, "deck2", "arena", {0, 135, 1110}, 0, {-45, 131, 1395}, "1-36 A; 37-264 W", 290,
+     "keep left: step down behind the cover wall and walk its length, out of the second enemy's line"},
+    {Move::Slide, "arena", "runout2", {-45, 131, 1395}, 0, {-45, 51, 1575}, "1-10 W", 150,
+     "slide down the second ramp; the run-out is long enough to stop on"},
+    {Move::Wire, "runout2", "terrace", {0, 51, 1600}, 0, {0, 51, 1770}, "1-3 LBUTTON; 100 W", 140,
+     "wire across the last chasm to the tower's band; W lets go onto the terrace"},
+    {Move::Drop, "terrace", "goaldeck", {0, 51, 1755}, 0, {30, -18.75f, 1808}, "1-24 D; 25-66 W", 120,
+     "round the tower and off the terrace's back edge down to the goal deck"},
+    {Move::Walk, "goaldeck", "goaldeck", {30, -18.75f, 1808}, 0, {7.5f, -18.75f, 2009.25f}, "1-18 A; 19-179 W", 200,
+     "through the arch past the goal line"},
 };
-
-// Longest horizontal distance a jump covers: the eye starts kEyeAboveFloor over the take-off
-// floor and must still be above the landing floor (rise higher) when over it. `speed` is the
-// horizontal speed; `sink` a downward drift per frame (a slide's own direction).
-inline float JumpReach(float rise, float vy0, float speed, float sink = 0.0f) {
-    float h = 0, vy = vy0, x = 0, need = rise - kEyeAboveFloor;
-    for (int t = 0; t < 2000; ++t) {
-        float next = h + vy - sink;
-        if (next < need && next < h) return x;
-        h = next;
-        vy -= kGravity;
-        x += speed;
-    }
-    return x;
-}
-
-// Height a wall jump gains above the hanging point (2.5, 2.4, ... per frame).
-inline float WallJumpRise() {
-    float h = 0;
-    for (float v = kWallJumpSpeed; v > 0; v -= kGravity) h += v;
-    return h;
-}
 
 }  // namespace course

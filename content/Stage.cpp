@@ -1,5 +1,6 @@
 // The stage model, built from the course tables: level tops, vertical sides, glowing trims
-// under each platform edge, wire-target bands, ramps for sliding, supports and far scenery.
+// under each platform edge, wire-target bands, ramps for sliding, chamfers on the wall-jumped
+// tops, supports and far scenery.
 // Writes Data/Object/StageObject/Stage.gltf with its two textures beside it.
 #include <algorithm>
 #include <cmath>
@@ -16,9 +17,10 @@ namespace {
 
 constexpr float kTrim = 0.8f;   // height of the glowing band under a platform's edge
 constexpr float kUvUnit = 32.f; // world units per texture repeat
+constexpr float kSlabDepth = 12.f;  // thicker platforms are walls, not floor slabs
 
 struct Mats {
-    int floor, wall, trim, target, ramp, dark, decor, glow, goal;
+    int floor, wall, front, trim, target, ramp, dark, decor, glow, goal;
 };
 
 // One side face of a box, split into horizontal bands of their own materials.
@@ -52,26 +54,29 @@ void SideFace(MeshBuilder& mb, Vec3 a, Vec3 b, float y0, float y1, Vec3 out, int
 void AddBlock(MeshBuilder& mb, const Mats& m, const course::Block& k, Rgba tint) {
     using course::Kind;
     float x0 = k.x0, x1 = k.x1, y0 = k.y0, y1 = k.y1, z0 = k.z0, z1 = k.z1;
-    int top = m.floor, wall = m.wall, bottom = m.wall;
+    int top = m.floor, wall = m.wall, bottom = m.wall, front = m.front;
     std::vector<Band> rim;
     switch (k.kind) {
-    case Kind::Platform: rim.push_back({y1 - kTrim, y1, m.trim}); break;
-    case Kind::Column: top = wall = bottom = m.dark; break;
+    case Kind::Platform:
+        rim.push_back({y1 - kTrim, y1, m.trim});
+        // Only slabs (floors with a gap before them) get the dark front; walls keep their tint.
+        if (y1 - y0 > kSlabDepth) front = wall;
+        break;
+    case Kind::Column: top = wall = bottom = front = m.dark; break;
     case Kind::Decor:
-        top = wall = bottom = m.decor;
+        top = wall = bottom = front = m.decor;
         for (float y = y1 - 10; y > -150; y -= 90) rim.push_back({y - 1.5f, y, m.glow});
         break;
-    case Kind::Goal: top = wall = bottom = m.goal; break;
+    case Kind::Goal: top = wall = bottom = front = m.goal; break;
     }
     Rgba white{1, 1, 1, 1};
     Rgba tTop = k.kind == Kind::Goal ? white : tint;
     mb.FlatQuad(top, {x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, {0, 1, 0}, tTop, kUvUnit);
     mb.FlatQuad(bottom, {x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}, {0, -1, 0}, tTop, kUvUnit);
-    std::vector<Band> front = rim;
-    if (k.bandHi > k.bandLo) front.push_back({k.bandLo, k.bandHi, m.target});
-    if (k.band2Hi > k.band2Lo) front.push_back({k.band2Lo, k.band2Hi, m.target});
+    std::vector<Band> frontBands = rim;
+    if (k.bandHi > k.bandLo) frontBands.push_back({k.bandLo, k.bandHi, m.target});
     Rgba tw = k.kind == Kind::Goal ? white : tint;
-    SideFace(mb, {x0, 0, z0}, {x1, 0, z0}, y0, y1, {0, 0, -1}, wall, front, tw);
+    SideFace(mb, {x0, 0, z0}, {x1, 0, z0}, y0, y1, {0, 0, -1}, front, frontBands, tw);
     SideFace(mb, {x0, 0, z1}, {x1, 0, z1}, y0, y1, {0, 0, 1}, wall, rim, tw);
     SideFace(mb, {x0, 0, z0}, {x0, 0, z1}, y0, y1, {-1, 0, 0}, wall, rim, tw);
     SideFace(mb, {x1, 0, z0}, {x1, 0, z1}, y0, y1, {1, 0, 0}, wall, rim, tw);
@@ -88,6 +93,14 @@ void AddRamp(MeshBuilder& mb, const Mats& m, const course::Ramp& r, Rgba tint) {
     }
     SideFace(mb, {x0, 0, z1}, {x1, 0, z1}, yB, yb, {0, 0, 1}, m.wall, {{yb - kTrim, yb, m.trim}}, tint);
     SideFace(mb, {x0, 0, z0}, {x1, 0, z0}, yB, ya, {0, 0, -1}, m.wall, {}, tint);
+}
+
+void AddChamfer(MeshBuilder& mb, const Mats& m, const course::Chamfer& c, Rgba tint) {
+    const float x0 = c.x0, x1 = c.x1, z0 = c.z0, z1 = c.z1, lo = c.yLow, hi = c.yHigh;
+    const float r = std::sqrt(0.5f);
+    mb.FlatQuad(m.trim, {x0, lo, z0}, {x0, hi, z1}, {x1, hi, z1}, {x1, lo, z0}, {0, r, -r}, tint, kUvUnit);
+    mb.FlatTriangle(m.wall, {x0, lo, z0}, {x0, lo, z1}, {x0, hi, z1}, {-1, 0, 0}, tint);
+    mb.FlatTriangle(m.wall, {x1, lo, z0}, {x1, hi, z1}, {x1, lo, z1}, {1, 0, 0}, tint);
 }
 
 // Grey metal panels, 2 x 2 to a repeat, soft seams and rivets; tiles seamlessly.
@@ -152,6 +165,9 @@ bool WriteStage(const std::string& root) {
     Mats m;
     m.floor = mb.AddMaterial({"Floor", {0.62f, 0.66f, 0.74f, 1}, 0.0f, 0.8f, {0, 0, 0}, "Panel.png"});
     m.wall = mb.AddMaterial({"Wall", {0.40f, 0.45f, 0.58f, 1}, 0.0f, 0.9f, {0, 0, 0}, "Panel.png"});
+    // The faces of floor slabs towards the start are dark, so that a gap between two floors at
+    // eye height shows as a dark band under the far floor's lit edge.
+    m.front = mb.AddMaterial({"Front", {0.16f, 0.18f, 0.24f, 1}, 0.0f, 0.9f, {0, 0, 0}, "Panel.png"});
     m.trim = mb.AddMaterial({"Trim", {0.10f, 0.35f, 0.42f, 1}, 0.0f, 0.5f, {0.20f, 0.85f, 1.0f}, ""});
     m.target = mb.AddMaterial({"WireTarget", {0.65f, 0.38f, 0.12f, 1}, 0.0f, 0.7f, {0.55f, 0.26f, 0.04f}, "Panel.png"});
     m.ramp = mb.AddMaterial({"Ramp", {0.50f, 0.66f, 0.72f, 1}, 0.0f, 0.6f, {0, 0, 0}, "Ramp.png"});
@@ -179,9 +195,11 @@ bool WriteStage(const std::string& root) {
                 zt = zn.tint;
                 break;
             }
+        t *= b.shade;
         AddBlock(mb, m, b, {t * (1 - hue) * zt[0], t * zt[1], t * (1 + hue) * zt[2], 1});
     }
     for (const course::Ramp& r : course::kRamps) AddRamp(mb, m, r, {1, 1, 1, 1});
+    for (const course::Chamfer& c : course::kChamfers) AddChamfer(mb, m, c, {1, 1, 1, 1});
     return mb.Write(dir + "Stage.gltf");
 }
 

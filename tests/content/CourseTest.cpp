@@ -1,14 +1,20 @@
 // The course as the game sees it: the generated stage model converted by the game's glTF
 // reader and probed with its ray queries. Checks the geometry rules the player's collision
-// relies on, the spawn points, the enemies' floors and every segment of the route against
-// the movement figures.
+// relies on, the spawn points and the enemies' floors, and plays every segment of the route with
+// the game's own player on the built stage.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "../../content/Course.h"
+#include "GameWorld.h"
 #include "RayModel.h"
 #include "TzGLTFModel.h"
 #include "TzRayToModel.h"
@@ -20,7 +26,7 @@ namespace {
 
 // The stage as TzModel::Load would hold it, built from the converted records without a device
 // (the ray queries read only the CPU copies).
-const TzModel& Stage() {
+const TzModel& StageModel() {
     static std::unique_ptr<TzModel> model = [] {
         auto g = TzLoadGLTFModel("Data/Object/StageObject/Stage.gltf");
         return g ? std::make_unique<TzModel>(qmtest::RayModel(*g)) : std::make_unique<TzModel>();
@@ -36,7 +42,7 @@ struct Hit {
 
 Hit Ray(Vector3 from, Vector3 dir) {
     Hit h;
-    h.hit = TzRayToModelWithNormal(&Stage(), Matrix::Identity, from, dir, h.dist, h.normal);
+    h.hit = TzRayToModelWithNormal(&StageModel(), Matrix::Identity, from, dir, h.dist, h.normal);
     return h;
 }
 Hit Down(Vector3 from) { return Ray(from, {0, -1, 0}); }
@@ -53,6 +59,10 @@ bool InsideSolid(Vector3 p) {
         float top = r.yTop0 + (r.yTop1 - r.yTop0) * (p.z - r.z0) / (r.z1 - r.z0);
         if (p.y > r.yBottom && p.y < top) return true;
     }
+    for (const course::Chamfer& c : course::kChamfers) {
+        if (p.x <= c.x0 || p.x >= c.x1 || p.z <= c.z0 || p.z >= c.z1) continue;
+        if (p.y > c.yLow && p.y < c.yLow + (p.z - c.z0)) return true;
+    }
     return false;
 }
 
@@ -61,64 +71,21 @@ float TopOf(const char* name) {
     return b ? b->y1 : NAN;
 }
 
-// Horizontal distance from `from` along the flat line towards `to` until a down-ray meets the
-// top of the named block.
-float DistanceToLanding(Vector3 from, Vector3 to, float top) {
-    Vector3 d(to.x - from.x, 0, to.z - from.z);
-    float len = d.Length();
-    d /= len;
-    for (float s = 0; s <= len; s += 0.25f) {
-        Hit h = Down(Vector3(from.x + d.x * s, top + 50, from.z + d.z * s));
-        if (h.hit && Level(h.normal) && std::fabs((top + 50 - h.dist) - top) < 1e-3f) return s;
-    }
-    return INFINITY;
-}
-
-// Flies a jump from `stand` towards `toward` at `speed` a frame, rising by vy0 less 0.1 a frame
-// and sinking by `sink` (a slide's own slant). A wall within the clearance ahead stops the
-// flight; a level floor within 11.25 below the eye catches it once gravity pulls down (before
-// that the eye rides on it). Returns where it lands, or NAN for a fall.
-Vector3 FlyJump(Vector3 stand, Vector3 toward, float speed, float vy0, float sink = 0) {
-    Vector3 d(toward.x - stand.x, 0, toward.z - stand.z);
-    d.Normalize();
-    Vector3 p = stand;
-    float vy = vy0;
-    for (int t = 0; t < 1000 && p.y > -150; ++t) {
-        Hit wall = Ray(p, d);
-        if (wall.hit && wall.normal.y == 0 && wall.dist <= speed + course::kEyeFromWall / -d.Dot(wall.normal))
-            return Vector3(NAN, NAN, NAN);
-        p += d * speed;
-        p.y += vy - sink;
-        vy -= course::kGravity;
-        Hit f = Down(p);
-        if (f.hit && Level(f.normal) && f.dist <= course::kEyeAboveFloor) {
-            if (vy < 0) return p - Vector3(0, f.dist, 0);
-            p.y += course::kEyeAboveFloor - f.dist;
-        }
-    }
-    return Vector3(NAN, NAN, NAN);
-}
-
-bool OnTopOf(Vector3 q, const char* name) {
-    const course::Block* b = course::FindBlock(name);
-    return b && std::fabs(q.y - b->y1) < 1e-3f && q.x >= b->x0 && q.x <= b->x1 && q.z >= b->z0 && q.z <= b->z1;
-}
-
 }  // namespace
 
 TEST(Course, StageLoadsWithAFewThousandTriangles) {
-    ASSERT_EQ(Stage().m_nodes.size(), 1u);
-    ASSERT_TRUE(Stage().m_nodes[0].Mesh);
-    size_t faces = Stage().m_nodes[0].Mesh->m_faces.size();
+    ASSERT_EQ(StageModel().m_nodes.size(), 1u);
+    ASSERT_TRUE(StageModel().m_nodes[0].Mesh);
+    size_t faces = StageModel().m_nodes[0].Mesh->m_faces.size();
     EXPECT_GT(faces, 500u);
     EXPECT_LE(faces, 4000u);
-    EXPECT_EQ(Stage().m_nodes[0].LocalTransform, Matrix::Identity);
+    EXPECT_EQ(StageModel().m_nodes[0].LocalTransform, Matrix::Identity);
 }
 
 // Every face is exactly level, exactly vertical or a ramp's slope, and faces outward once the
 // reader has mirrored z.
 TEST(Course, FacesAreLevelVerticalOrRampsAndWoundOutward) {
-    const TzMesh& mesh = *Stage().m_nodes[0].Mesh;
+    const TzMesh& mesh = *StageModel().m_nodes[0].Mesh;
     int bad = 0, slopes = 0;
     for (const TzMeshFace& f : mesh.m_faces) {
         Vector3 a = mesh.m_positions[f.Idx[0]], b = mesh.m_positions[f.Idx[1]], c = mesh.m_positions[f.Idx[2]];
@@ -140,7 +107,8 @@ TEST(Course, FacesAreLevelVerticalOrRampsAndWoundOutward) {
         }
     }
     EXPECT_EQ(bad, 0);
-    EXPECT_EQ(slopes, 4);  // two ramps, two triangles each
+    // Two triangles for each ramp's slope and each chamfer's.
+    EXPECT_EQ(slopes, 2 * static_cast<int>(std::size(course::kRamps) + std::size(course::kChamfers)));
 }
 
 TEST(Course, SpawnPointsStandOnLevelFloors) {
@@ -211,145 +179,247 @@ TEST(Course, RampsSlideAndMeetTheirFloors) {
             EXPECT_LT(gradient, 2.0f) << r.name;
             EXPECT_GT(h.normal.z, 0) << r.name << " falls towards +z";
         }
-        // Level floors meet both ends at the same height.
+        // A level floor meets the head at the same height; the foot meets either a level
+        // run-out at its height or a parapet rising above the 4 the eye keeps from the slope
+        // (so it stops the slide) but well within the slide jump's rise.
         Hit top = Down({mid, r.yTop0 + 20, r.z0 - 1});
-        Hit bottom = Down({mid, r.yTop1 + 20, r.z1 + 1});
+        Hit bottom = Down({mid, r.yTop1 + 40, r.z1 + 1});
         ASSERT_TRUE(top.hit && bottom.hit) << r.name;
         EXPECT_TRUE(Level(top.normal) && Level(bottom.normal)) << r.name;
         EXPECT_FLOAT_EQ(r.yTop0 + 20 - top.dist, r.yTop0) << r.name;
-        EXPECT_FLOAT_EQ(r.yTop1 + 20 - bottom.dist, r.yTop1) << r.name;
+        const float rise = r.yTop1 + 40 - bottom.dist - r.yTop1;
+        EXPECT_TRUE(std::fabs(rise) < 1e-4f || (rise > 6.0f && rise < 12.0f)) << r.name << " foot rises " << rise;
     }
 }
 
-// Each segment of the route, with the move the table names, checked against the reach of
-// that move: walks stay on floors, jumps land within reach, wire anchors lie within 200 on a
-// face the player can hang from, wall jumps start close enough below the top they clear.
-TEST(Course, EverySegmentOfTheRouteIsWithinReach) {
-    using course::Move;
+
+// --- The route played with the game's player -------------------------------------------------
+
+namespace {
+
+// Runner script lines joined by ';': "FRAMES HELD..." with FRAMES as N or N-M.
+std::map<int, std::set<int>> ReadInput(const std::string& text) {
+    std::map<int, std::set<int>> held;
+    std::stringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line, ';')) {
+        std::istringstream words(line);
+        std::string range, key;
+        if (!(words >> range)) continue;
+        int first = std::stoi(range), last = first;
+        if (auto dash = range.find('-'); dash != std::string::npos) last = std::stoi(range.substr(dash + 1));
+        while (words >> key) {
+            const int vk = key == "SPACE" ? VK_SPACE : key == "LBUTTON" ? VK_LBUTTON : key[0];
+            for (int f = first; f <= last; ++f) held[f].insert(vk);
+        }
+    }
+    return held;
+}
+
+struct Play {
+    bool down = false;                 // fell below -150
+    std::vector<Vector3> path;         // the eye after every update
+    Vector3 pos;                       // where it ended
+    bool airborne = true, attached = false, pulling = false;
+    float slideSpeed = 0;
+};
+
+// Plays a move from `stand` looking along +z at `pitch`. The wire's reached flag follows the
+// wire's own rule: it reaches out 4 a frame from the left hand while the player is pulled.
+Play PlayMove(const Vector3& stand, float pitch, const std::string& input, int frames, float yaw = 0) {
+    qmtest::GameWorld w(StageModel(), stand);
+    Player& p = w.player();
+    p.m_pitch = pitch;
+    p.m_yaw = yaw;
+    const auto held = ReadInput(input);
+    bool reached = false;
+    float wire = 0;
+    Play play;
+    for (int frame = 1; frame <= frames && !play.down; ++frame) {
+        Win32ScriptReleaseAllKeys();
+        if (auto it = held.find(frame); it != held.end())
+            for (int vk : it->second) Win32ScriptSetKey(vk, true);
+        p.Update(reached, false);
+        reached = false;
+        if (p.m_isPulling) {
+            const Vector3 hand = (Matrix::CreateTranslation(-2, -1, -1.2f) * p.m_mCamera).Translation();
+            wire += 4;
+            const float distance = (p.m_anchorPos - hand).Length();
+            if (wire >= distance) {
+                wire = distance;
+                reached = true;
+            }
+        } else {
+            wire = std::max(0.0f, wire - 2.5f);
+        }
+        play.path.push_back(p.m_pos);
+        play.down = p.m_pos.y < -150;
+    }
+    play.pos = p.m_pos;
+    play.airborne = p.m_isAirborne;
+    play.attached = p.m_isAttached;
+    play.pulling = p.m_isPulling;
+    play.slideSpeed = p.m_slideSpeed;
+    return play;
+}
+
+// The move ended at rest: standing on the named block's top, or, for a parapet, leaning on its
+// face towards -z.
+::testing::AssertionResult EndsOn(const Play& play, const char* name) {
+    const course::Block* b = course::FindBlock(name);
+    if (!b) return ::testing::AssertionFailure() << "no block " << name;
+    const Vector3& q = play.pos;
+    std::ostringstream at;
+    at << "ends at (" << q.x << ", " << q.y << ", " << q.z << ")" << (play.airborne ? " in the air" : "")
+       << (play.attached ? " on the wire" : "") << (play.down ? ", down" : "");
+    if (play.down || play.attached) return ::testing::AssertionFailure() << at.str();
+    const bool overIt = q.x >= b->x0 && q.x <= b->x1 && q.z >= b->z0 && q.z <= b->z1;
+    const bool standing = !play.airborne && std::fabs(q.y - (b->y1 + course::kEyeAboveFloor)) < 1e-3f;
+    if (overIt && standing) return ::testing::AssertionSuccess();
+    // Blocks of the same height that touch this one count as its top (the great wall and the
+    // plateau behind it).
+    Hit under = Down(q);
+    if (standing && under.hit && Level(under.normal) && std::fabs(q.y - under.dist - b->y1) < 1e-3f && q.z >= b->z0 - 40 &&
+        q.z <= b->z1 + 40)
+        return ::testing::AssertionSuccess();
+    const bool leaning = !play.airborne && std::fabs(q.z - (b->z0 - course::kEyeFromWall)) < 0.05f && q.x >= b->x0 &&
+                         q.x <= b->x1 && q.y < b->y1;
+    if (leaning) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << at.str() << ", not on " << name;
+}
+
+Vector3 Forward(float pitch) {
+    const float p = pitch * 0.017453292f;
+    return {0, -std::sin(p), std::cos(p)};
+}
+
+}  // namespace
+
+TEST(Course, TheRouteIsContinuousAndEndsPastTheGoalLine) {
     const course::Segment* prev = nullptr;
     for (const course::Segment& s : course::kRoute) {
         SCOPED_TRACE(s.note);
-        if (prev) {
+        ASSERT_NE(course::FindBlock(s.from), nullptr);
+        ASSERT_NE(course::FindBlock(s.to), nullptr);
+        if (prev && prev->move != course::Move::Slide) {
             EXPECT_STREQ(prev->to, s.from) << "the route must be continuous";
         }
-        prev = &s;
-        Vector3 stand = V(s.stand), target = V(s.target);
-        // The eye stands 11.25 above a level floor where each move starts.
-        Hit under = Down(stand);
+        // Every move starts with the eye 11.25 above a level floor of its starting block.
+        Hit under = Down(V(s.stand));
         ASSERT_TRUE(under.hit);
         EXPECT_TRUE(Level(under.normal));
         EXPECT_FLOAT_EQ(under.dist, course::kEyeAboveFloor);
-        EXPECT_FLOAT_EQ(stand.y - course::kEyeAboveFloor, TopOf(s.from));
-
-        switch (s.move) {
-        case Move::Walk: {
-            Vector3 d = target - stand;
-            d.y = 0;
-            float len = d.Length();
-            d.Normalize();
-            float last = stand.y - course::kEyeAboveFloor;
-            for (float t = 0; t <= len; t += 2) {
-                Hit h = Down(Vector3(stand.x, last + 30, stand.z) + d * t);
-                ASSERT_TRUE(h.hit) << "gap at " << t;
-                float y = last + 30 - h.dist;
-                EXPECT_LE(y - last, course::kEyeAboveFloor) << "step too high at " << t;
-                last = y;
-            }
-            EXPECT_FLOAT_EQ(last, TopOf(s.to));
-            break;
-        }
-        case Move::Jump: {
-            float rise = TopOf(s.to) - TopOf(s.from);
-            float gap = DistanceToLanding(stand, target, TopOf(s.to));
-            float reach = course::JumpReach(rise, course::kJumpSpeed, course::kWalk);
-            EXPECT_LT(gap, 0.7f * reach) << "gap " << gap << " reach " << reach;
-            EXPECT_LT(rise, 18.0f);
-            // Holding W through the whole jump, from the stand or from the very edge, lands
-            // on the next block rather than past it.
-            Vector3 d = target - stand;
-            d.y = 0;
-            d.Normalize();
-            for (float back : {0.0f, -1.5f, 8.0f}) {
-                Vector3 from = stand - d * back;
-                Vector3 landed = FlyJump(from, target, course::kWalk, course::kJumpSpeed);
-                EXPECT_TRUE(OnTopOf(landed, s.to)) << "from " << from.z << " lands at " << landed.z;
-            }
-            break;
-        }
-        case Move::Wire:
-        case Move::WallJump: {
-            Vector3 d = target - stand;
-            float len = d.Length();
-            EXPECT_LE(len, course::kWireReach);
-            d.Normalize();
-            Hit h = Ray(stand, d);
-            ASSERT_TRUE(h.hit);
-            EXPECT_NEAR(h.dist, len, 0.05f) << "the anchor must be the first surface on the line of sight";
-            EXPECT_EQ(h.normal.y, 0.0f) << "hanging needs a wall with a normal y of exactly 0";
-            float c = -d.Dot(h.normal);
-            ASSERT_GT(c, 0.1f);
-            Vector3 hang = target - d * (course::kEyeFromWall / c);
-            if (s.move == Move::Wire) {
-                // Letting go drops the player onto the next block.
-                Hit drop = Down(hang);
-                ASSERT_TRUE(drop.hit);
-                EXPECT_TRUE(Level(drop.normal));
-                EXPECT_FLOAT_EQ(hang.y - drop.dist, TopOf(s.to));
-            } else {
-                // The wall jump rises 32.5; 22 below the top still clears it with W held even
-                // when the jump pushes off the wall at full strength.
-                float below = TopOf(s.to) - hang.y;
-                EXPECT_GT(below, 0.0f);
-                EXPECT_LE(below, 22.0f);
-                EXPECT_GT(course::WallJumpRise(), below + 8.0f);
-            }
-            break;
-        }
-        case Move::Slide: {
-            // Straight ahead the floor turns into a ramp that ends on the run-out's top.
-            Hit slope = Down(Vector3(stand.x, stand.y, stand.z + 10));
-            ASSERT_TRUE(slope.hit);
-            EXPECT_FALSE(Level(slope.normal));
-            Hit end = Down(Vector3(target.x, TopOf(s.to) + 30, target.z));
-            ASSERT_TRUE(end.hit);
-            EXPECT_TRUE(Level(end.normal));
-            EXPECT_FLOAT_EQ(TopOf(s.to) + 30 - end.dist, TopOf(s.to));
-            break;
-        }
-        case Move::SlideJump: {
-            float rise = TopOf(s.to) - TopOf(s.from);
-            float gap = DistanceToLanding(stand, target, TopOf(s.to));
-            // Speed left at the edge: 4 at the ramp's foot, 0.07 less a frame over the run-out
-            // at no less than 2.5 a frame.
-            const course::Block* runout = course::FindBlock(s.from);
-            ASSERT_NE(runout, nullptr);
-            float frames = (runout->z1 - runout->z0) / 2.5f;
-            float speed = course::kMaxSlideSpeed - 0.07f * frames;
-            ASSERT_GT(speed, 2.0f) << "the jump needs a slide speed above 2";
-            const course::Ramp* ramp = nullptr;
-            for (const course::Ramp& r : course::kRamps)
-                if (r.z1 == runout->z0) ramp = &r;
-            ASSERT_NE(ramp, nullptr);
-            float g = (ramp->yTop0 - ramp->yTop1) / (ramp->z1 - ramp->z0);
-            float flat = speed / std::sqrt(1 + g * g), sink = speed * g / std::sqrt(1 + g * g);
-            float slideReach = course::JumpReach(rise, course::kSlideJumpSpeed, flat, sink);
-            float standReach = course::JumpReach(rise, course::kJumpSpeed, course::kWalk);
-            EXPECT_GT(gap, standReach) << "a standing jump would do";
-            EXPECT_LT(gap, 0.75f * slideReach) << "gap " << gap << " slide reach " << slideReach;
-            // Slow or fast, with W or without, the jump comes down on the deck or the arena
-            // just after it.
-            for (float v : {speed, course::kMaxSlideSpeed})
-                for (float walk : {0.0f, course::kWalk}) {
-                    float f = v / std::sqrt(1 + g * g) + walk, k = v * g / std::sqrt(1 + g * g);
-                    Vector3 landed = FlyJump(stand, target, f, course::kSlideJumpSpeed, k);
-                    EXPECT_TRUE(OnTopOf(landed, s.to) || OnTopOf(landed, "arena"))
-                        << "speed " << v << " walk " << walk << " lands at " << landed.z;
-                }
-            break;
-        }
-        case Move::Drop: break;
-        }
+        EXPECT_FLOAT_EQ(s.stand.y - course::kEyeAboveFloor, TopOf(s.from));
+        prev = &s;
     }
     ASSERT_NE(prev, nullptr);
-    EXPECT_GT(prev->target.z, course::kGoalZ) << "the route must end past the goal line";
+    EXPECT_GT(prev->target.z, course::kGoalZ);
+}
+
+// A wire move looks at a wall it can hang from, within reach, and the anchor is the point the
+// table gives; the floor behind the gap is no lower than the one the shot leaves from, so a shot
+// that meets that floor instead lets go on the spot rather than over the gap.
+TEST(Course, WireMovesAimAtWallsWithinReach) {
+    for (const course::Segment& s : course::kRoute) {
+        if (s.move != course::Move::Wire && s.move != course::Move::WallJump) continue;
+        SCOPED_TRACE(s.note);
+        const Vector3 stand = V(s.stand);
+        Hit h = Ray(stand, Forward(s.pitch));
+        ASSERT_TRUE(h.hit);
+        EXPECT_LE(h.dist, course::kWireReach);
+        EXPECT_EQ(h.normal.y, 0.0f) << "hanging needs a wall with a normal y of exactly 0";
+        const Vector3 anchor = stand + Forward(s.pitch) * h.dist;
+        EXPECT_NEAR(anchor.y, s.target.y, 0.05f);
+        EXPECT_NEAR(anchor.z, s.target.z, 0.05f);
+        if (s.move == course::Move::Wire) {
+            EXPECT_GE(TopOf(s.to), TopOf(s.from));
+        }
+    }
+}
+
+TEST(Course, EverySegmentIsPlayedWithTheGamesPlayer) {
+    for (const course::Segment& s : course::kRoute) {
+        SCOPED_TRACE(s.note);
+        const Play play = PlayMove(V(s.stand), s.pitch, s.input, s.frames);
+        EXPECT_TRUE(EndsOn(play, s.to));
+        EXPECT_NEAR(play.pos.x, s.target.x, s.move == course::Move::Wire || s.move == course::Move::WallJump ? 60.0f : 1.0f);
+        if (s.move != course::Move::Wire && s.move != course::Move::WallJump) {
+            EXPECT_NEAR(play.pos.y, s.target.y, 0.05f);
+            EXPECT_NEAR(play.pos.z, s.target.z, s.move == course::Move::Walk ? 0.05f : 40.0f);
+        }
+    }
+}
+
+// The moves as a player new to the course makes them: jumps from the very edge or early, a
+// shot a little high or low, W held down a ramp, a jump pressed late at the parapet, a slide
+// without a jump, a shot fired while falling off the edge. Each ends where the route goes on;
+// a wall jump from too low a hang, or a shot that meets the floor across a gap, leaves the
+// player safe where the move started.
+TEST(Course, TheMovesForgiveTheNaturalInput) {
+    struct Case {
+        const char* what;
+        Vector3 stand;
+        float pitch;
+        const char* input;
+        int frames;
+        const char* endsOn;
+    };
+    const Case cases[] = {
+        {"jump 1 from the very edge", {0, 8, 78.5f}, 0, "1-40 W; 1-4 SPACE", 90, "jump1"},
+        {"jump 1 early", {0, 8, 64}, 0, "1-45 W; 6-9 SPACE", 90, "jump1"},
+        {"jump 2 from the very edge", {0, 8, 148.5f}, 0, "1-30 W; 1-4 SPACE", 90, "jump2"},
+        {"the chasm, a wall jump straight from the hang", {0, 24, 185}, -9, "1-3 LBUTTON; 110-113 SPACE; 114-170 W", 200, "mesa"},
+        {"the chasm, a shot a little low", {0, 24, 185}, -4, "1-3 LBUTTON; 110 W", 140, "landing"},
+        {"the chasm, a shot that grazes the landing's floor", {0, 24, 185}, 5, "1-3 LBUTTON", 60, "jump2"},
+        {"the mesa's band, aimed at its lower edge", {0, 24, 305}, -35, "1-3 LBUTTON; 40-43 SPACE; 44-100 W", 140, "mesa"},
+        {"the mesa's band, aimed high", {0, 24, 305}, -45, "1-3 LBUTTON; 40-43 SPACE; 44-100 W", 140, "mesa"},
+        {"the ledge's band, aimed low", {0, 68, 360}, -23, "1-3 LBUTTON; 45-48 SPACE; 49-110 W", 150, "ledge"},
+        {"the great wall's band, aimed at its lower edge", {0, 112, 430}, -45.5f, "1-3 LBUTTON; 70-73 SPACE; 74-140 W", 180, "plateau"},
+        {"the great wall's band, aimed high", {0, 112, 430}, -50, "1-3 LBUTTON; 70-73 SPACE; 74-140 W", 180, "plateau"},
+        {"the great wall's band from further back", {0, 112, 415}, -40, "1-3 LBUTTON; 70-73 SPACE; 74-150 W", 190, "plateau"},
+        {"the great wall below its band: too low to clear, back onto the ledge", {0, 112, 440}, -37.5f,
+         "1-3 LBUTTON; 70-73 SPACE; 74-140 W", 200, "ledge"},
+        {"the ramp with W held all the way, Space late at the parapet", {0, 200, 740}, 0, "1-105 W; 95-101 SPACE", 220, "deck2"},
+        {"the ramp without W", {0, 200, 740}, 0, "1-16 W; 70-76 SPACE", 200, "deck2"},
+        {"the ramp and no jump: at rest against the parapet", {0, 200, 740}, 0, "1-16 W", 300, "parapet1"},
+        {"the second ramp with W held onto the run-out", {-45, 131, 1395}, 0, "1-60 W", 200, "runout2"},
+        {"the last chasm, a shot fired falling off the edge", {0, 51, 1612}, 0, "1-12 W; 12-14 LBUTTON; 130 W", 180, "terrace"},
+        {"the last chasm, a shot at the tower's top", {0, 51, 1600}, -12, "1-3 LBUTTON; 100 W", 160, "terrace"},
+        {"the last chasm, a shot at the terrace's face", {0, 51, 1600}, 5, "1-3 LBUTTON; 100 W", 180, "goaldeck"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Play play = PlayMove(c.stand, c.pitch, c.input, c.frames);
+        EXPECT_TRUE(EndsOn(play, c.endsOn));
+    }
+}
+
+// Bullets fly level from the enemy's centre and stop within 4 of a wall: walking the route's
+// path past the second enemy, the stage stands between the two all the way; the straight walk
+// down the middle does not.
+TEST(Course, TheCoverWallHidesTheWalkPastTheSecondEnemy) {
+    const Vector3 enemy = V(course::kEnemies[1]);
+    auto hidden = [&](const Vector3& eye) {
+        Vector3 d = eye - enemy;
+        const float distance = d.Length();
+        d.Normalize();
+        Hit h = Ray(enemy, d);
+        return h.hit && h.dist < distance - course::kEyeFromWall;
+    };
+    const course::Segment* walk = nullptr;
+    for (const course::Segment& s : course::kRoute)
+        if (std::string(s.to) == "arena") walk = &s;
+    ASSERT_NE(walk, nullptr);
+    const Play play = PlayMove(V(walk->stand), walk->pitch, walk->input, walk->frames);
+    int inArena = 0;
+    for (const Vector3& eye : play.path) {
+        // From the arena's edge: before that the enemy has not woken (150) or not turned.
+        if (eye.z < 1164) continue;
+        ++inArena;
+        EXPECT_TRUE(hidden(eye)) << "seen at (" << eye.x << ", " << eye.y << ", " << eye.z << ")";
+    }
+    EXPECT_GT(inArena, 150);
+    int seen = 0;
+    for (float z = 1164; z < 1400; z += 4) seen += hidden({0, 131, z}) ? 0 : 1;
+    EXPECT_GT(seen, 50) << "the middle is in the line of fire";
 }
