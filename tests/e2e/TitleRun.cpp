@@ -2,75 +2,22 @@
 // the run that follows it.
 // Checks the runner's trace of the title's state and its screenshots against the title image.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "RunnerRun.h"
 #include "WavFile.h"
 
 namespace {
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    std::vector<unsigned char> pixels;
-
-    const unsigned char* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * channels]; }
-};
-
-Image LoadPng(const std::filesystem::path& path, int channels)
-{
-    Image image;
-    int fileChannels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &fileChannels, channels);
-    if (data) {
-        image.channels = channels;
-        image.pixels.assign(data, data + static_cast<size_t>(image.width) * image.height * channels);
-        stbi_image_free(data);
-    }
-    return image;
-}
-
-struct TraceLine {
-    std::string scene;
-    std::string next;
-    int clicked = -1;
-    float fade = -1.0f;
-    int jitter = -1;
-};
-
-// "frame N scene NAME [next NAME] [clicked C fade F jitter J alpha A]"
-std::map<int, TraceLine> ReadTrace(const std::filesystem::path& path)
-{
-    std::map<int, TraceLine> lines;
-    std::ifstream file(path);
-    std::string text;
-    while (std::getline(file, text)) {
-        std::istringstream words(text);
-        std::string key;
-        int frame = 0;
-        TraceLine line;
-        words >> key >> frame;
-        while (words >> key) {
-            if (key == "scene") words >> line.scene;
-            else if (key == "next") words >> line.next;
-            else if (key == "clicked") words >> line.clicked;
-            else if (key == "fade") words >> line.fade;
-            else if (key == "jitter") words >> line.jitter;
-            else { std::string skip; words >> skip; }
-        }
-        lines[frame] = line;
-    }
-    return lines;
-}
+using qmtest::Image;
+using qmtest::LoadPng;
+using qmtest::TraceFrame;
 
 class TitleRun : public ::testing::Test {
 protected:
@@ -81,18 +28,14 @@ protected:
     static void SetUpTestSuite()
     {
         s_dir = new qmtest::TempDir("titlerun");
-        std::ofstream script(*s_dir / "click.txt");
-        script << "# wait on the title, then one click\n" << kClickFrame << " LBUTTON\n";
-        script.close();
-        std::ostringstream command;
-        command << "'" QM_BINARY_DIR "/tools/Runner' --frames " << kFrames << " --script '"
-                << (*s_dir / "click.txt").string() << "' --trace '" << (*s_dir / "trace.txt").string() << "'";
+        std::vector<std::string> args = {"--frames", std::to_string(kFrames), "--script",
+                                         qmtest::E2eScript("TitleClick").string(), "--trace",
+                                         (*s_dir / "trace.txt").string()};
         for (int frame : {kWaitingShot, kClickFrame + 18, kClickFrame + 19, kClickFrame + 20, kFrames}) {
-            command << " --shot " << frame << ":'" << Shot(frame).string() << "'";
+            args.insert(args.end(), {"--shot", std::to_string(frame) + ":" + Shot(frame).string()});
         }
-        // The runner reads Data/ from its working folder: the build folder.
-        s_status = std::system(("cd '" QM_BINARY_DIR "' && " + command.str()).c_str());
-        s_trace = ReadTrace(*s_dir / "trace.txt");
+        s_status = qmtest::RunRunner(args);
+        s_trace = qmtest::ReadTrace(*s_dir / "trace.txt");
     }
 
     static void TearDownTestSuite()
@@ -105,12 +48,12 @@ protected:
 
     static qmtest::TempDir* s_dir;
     static int s_status;
-    static std::map<int, TraceLine> s_trace;
+    static std::map<int, TraceFrame> s_trace;
 };
 
 qmtest::TempDir* TitleRun::s_dir = nullptr;
 int TitleRun::s_status = -1;
-std::map<int, TraceLine> TitleRun::s_trace;
+std::map<int, TraceFrame> TitleRun::s_trace;
 
 TEST_F(TitleRun, RunnerRunsEveryFrameOnTheTitle)
 {
@@ -128,18 +71,18 @@ TEST_F(TitleRun, ClickStartsTheFadeWhichEndsOnThe21stUpdate)
 {
     ASSERT_EQ(s_trace.size(), static_cast<size_t>(kFrames));
     for (int frame = 1; frame < kClickFrame; ++frame) {
-        EXPECT_EQ(s_trace[frame].clicked, 0) << "frame " << frame;
-        EXPECT_EQ(s_trace[frame].fade, 0.0f) << "frame " << frame;
+        EXPECT_EQ(s_trace[frame].Get("clicked"), 0.0f) << "frame " << frame;
+        EXPECT_EQ(s_trace[frame].Get("fade"), 0.0f) << "frame " << frame;
     }
-    const int atClick = s_trace[kClickFrame - 1].jitter;
+    const float atClick = s_trace[kClickFrame - 1].Get("jitter");
     for (int update = 1; update <= 21; ++update) {
-        const TraceLine& line = s_trace[kClickFrame + update - 1];
-        EXPECT_EQ(line.clicked, 1) << "update " << update;
-        EXPECT_EQ(line.jitter, atClick + 5 * update) << "update " << update;
+        const TraceFrame& line = s_trace[kClickFrame + update - 1];
+        EXPECT_EQ(line.Get("clicked"), 1.0f) << "update " << update;
+        EXPECT_EQ(line.Get("jitter"), atClick + 5 * update) << "update " << update;
         if (update < 21) {
-            EXPECT_LT(line.fade, 1.05f) << "update " << update;
+            EXPECT_LT(line.Get("fade"), 1.05f) << "update " << update;
         } else {
-            EXPECT_GE(line.fade, 1.05f) << "update " << update;
+            EXPECT_GE(line.Get("fade"), 1.05f) << "update " << update;
         }
     }
 }
@@ -154,7 +97,7 @@ TEST_F(TitleRun, WaitingFrameShowsTheTitleWithRowsShifted)
     ASSERT_EQ(title.width, 1280);
     ASSERT_EQ(title.height, 720);
     ASSERT_GT(caption.height, 0);
-    const int jitter = s_trace[kWaitingShot].jitter;
+    const int jitter = static_cast<int>(s_trace[kWaitingShot].Get("jitter"));
     ASSERT_GE(jitter, 3);
     const int minShift = -(jitter / 2);
     const int maxShift = jitter - 1 - jitter / 2;

@@ -1,0 +1,55 @@
+// The scripted runner as the end-to-end tests use it: running tools/Runner from the build
+// folder, reading its trace (one "frame N scene NAME key value..." line per frame) and the PNG
+// screenshots it writes.
+#pragma once
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qmtest {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::vector<unsigned char> pixels;
+
+    const unsigned char* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * channels]; }
+};
+
+// Empty (zero size) when the file cannot be read.
+Image LoadPng(const std::filesystem::path& path, int channels);
+
+// One frame of the trace. Every word that reads as a number (also "inf" and "nan") is a value
+// of the key before it; "scene" and "next" take the scene's name.
+struct TraceFrame {
+    int frame = 0;
+    std::string scene;
+    std::string next;
+    std::map<std::string, std::vector<float>> values;
+
+    bool Has(const std::string& key) const { return values.count(key) != 0; }
+    // The key's i-th value; NaN when the frame has no such value.
+    float Get(const std::string& key, size_t i = 0) const
+    {
+        auto it = values.find(key);
+        return it != values.end() && i < it->second.size() ? it->second[i] : NAN;
+    }
+    bool Flag(const std::string& key) const { return Get(key) == 1.0f; }
+};
+
+// Frames by number; empty when the file cannot be read.
+std::map<int, TraceFrame> ReadTrace(const std::filesystem::path& path);
+
+// Runs the runner in the build folder (it reads Data/ from its working folder) with these
+// arguments, each quoted; its standard error goes to errorFile when one is given. The exit
+// status, or -1 when it did not exit normally.
+int RunRunner(const std::vector<std::string>& args, const std::filesystem::path& errorFile = {});
+
+// A runner script kept beside the end-to-end tests (tests/e2e/NAME.script).
+std::filesystem::path E2eScript(const std::string& name);
+
+}  // namespace qmtest
