@@ -1,0 +1,102 @@
+// The real program driven by the runner from tests/e2e/WalkOffEdge.script: the title's click
+// starts a run at the spawn point, and walking straight off the start deck ends it down.
+// Checks the trace of the run's state.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "RunnerRun.h"
+#include "WavFile.h"
+
+namespace {
+
+using qmtest::TraceFrame;
+
+constexpr int kFrames = 220;
+constexpr int kFirstGameFrame = 51;  // the click at frame 30, the fade's 21st update at 50
+constexpr int kFirstWalkFrame = 55;
+
+class WalkOffEdge : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new qmtest::TempDir("walkoff");
+        s_status = qmtest::RunRunner({"--script", qmtest::E2eScript("WalkOffEdge").string(), "--frames",
+                                      std::to_string(kFrames), "--trace", (*s_dir / "trace.txt").string()});
+        s_trace = qmtest::ReadTrace(*s_dir / "trace.txt");
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    static qmtest::TempDir* s_dir;
+    static int s_status;
+    static std::map<int, TraceFrame> s_trace;
+};
+
+qmtest::TempDir* WalkOffEdge::s_dir = nullptr;
+int WalkOffEdge::s_status = -1;
+std::map<int, TraceFrame> WalkOffEdge::s_trace;
+
+TEST_F(WalkOffEdge, TheTitlesClickStartsARunAtTheSpawnPoint)
+{
+    ASSERT_EQ(s_status, 0);
+    ASSERT_EQ(s_trace.size(), static_cast<size_t>(kFrames));
+    EXPECT_EQ(s_trace[kFirstGameFrame - 1].scene, "TitleScene");
+    EXPECT_EQ(s_trace[kFirstGameFrame - 1].next, "Game");
+    for (int frame = kFirstGameFrame; frame < kFirstWalkFrame; ++frame) {
+        const TraceFrame& f = s_trace[frame];
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(f.scene, "Game");
+        EXPECT_EQ(f.Get("pos", 0), 0.0f);
+        EXPECT_EQ(f.Get("pos", 1), 8.0f);
+        EXPECT_EQ(f.Get("pos", 2), 0.0f);
+        EXPECT_EQ(f.Get("vel", 1), 0.0f);
+        EXPECT_EQ(f.Get("yaw"), 0.0f);
+        EXPECT_EQ(f.Get("pitch"), 0.0f);
+        EXPECT_FALSE(f.Flag("airborne"));
+        EXPECT_FALSE(f.Flag("attached"));
+        EXPECT_EQ(f.Get("fov"), 60.0f);
+        EXPECT_FALSE(f.Flag("down"));
+        EXPECT_FALSE(f.Flag("cleared"));
+        EXPECT_FALSE(f.Flag("cp1"));
+        EXPECT_EQ(f.Get("seconds"), 0.0f);
+        EXPECT_EQ(f.Get("retries"), 0.0f);
+        // Looking down the deck at the jump blocks, within the wire's reach.
+        EXPECT_LT(f.Get("aim"), 200.0f);
+    }
+}
+
+TEST_F(WalkOffEdge, WalkingOffTheDecksEdgeEndsTheRunDown)
+{
+    ASSERT_EQ(s_trace.size(), static_cast<size_t>(kFrames));
+    // 1.25 a frame along +z on the deck.
+    for (int frame = kFirstWalkFrame; frame < kFirstWalkFrame + 60; ++frame) {
+        EXPECT_FLOAT_EQ(s_trace[frame].Get("pos", 2), 1.25f * static_cast<float>(frame - kFirstWalkFrame + 1)) << frame;
+        EXPECT_EQ(s_trace[frame].Get("pos", 1), 8.0f) << frame;
+    }
+    int offEdge = 0;
+    int down = 0;
+    for (const auto& [frame, f] : s_trace) {
+        if (!offEdge && f.Flag("airborne")) offEdge = frame;
+        if (!down && f.Flag("down")) down = frame;
+    }
+    ASSERT_GT(offEdge, 0);
+    EXPECT_GT(s_trace[offEdge].Get("pos", 2), 80.0f) << "the deck ends at z 80";
+    ASSERT_GT(down, offEdge) << "never down";
+    // The fall is judged on the position the previous frame left, below -150; from then on the
+    // run is frozen and counts no more seconds.
+    EXPECT_LT(s_trace[down - 1].Get("pos", 1), -150.0f);
+    EXPECT_FALSE(s_trace[down - 1].Flag("down"));
+    for (int frame = down; frame <= kFrames; ++frame) {
+        EXPECT_TRUE(s_trace[frame].Flag("down")) << frame;
+        EXPECT_EQ(s_trace[frame].Get("pos", 1), s_trace[down].Get("pos", 1)) << frame;
+        EXPECT_EQ(s_trace[frame].Get("seconds"), s_trace[down].Get("seconds")) << frame;
+        EXPECT_FALSE(s_trace[frame].Flag("cleared"));
+    }
+}
+
+}  // namespace
