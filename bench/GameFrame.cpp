@@ -1,0 +1,193 @@
+// The game scene's frame as the loop runs it (update, light upload, clears, camera, the three
+// draw passes and the 2D pass), presented and finished on the GPU: from the start, and from a
+// view down over the void planes, where the translucent planes fill the screen. Run from a
+// build folder (Data/ is relative) under a display; the software rasteriser runs 8 threads
+// unless LP_NUM_THREADS says otherwise:
+//   xvfb-run -a -s "-screen 0 1280x720x24" bench/bench_GameFrame
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "Game.h"
+#include "GameManager.h"
+#include "Player.h"
+#include "Stage.h"
+#include "TzAudioManager.h"
+#include "TzDirect3D.h"
+#include "TzModel.h"
+#include "TzShaderManager.h"
+#include "TzWindow.h"
+
+namespace {
+
+using DirectX::SimpleMath::Vector3;
+
+// One window, device, shader and audio manager for the whole run: benchmarks run more than once
+// and a window class registers once.
+bool MakeFramework()
+{
+    static TzWindow s_window;
+    static const bool s_isReady = [] {
+        setenv("LP_NUM_THREADS", "8", 0);
+        std::string error;
+        if (!s_window.Create(1280, 720, "GameFrame", "Window") ||
+            !TzDirect3D::GetInstance().Init(s_window.m_hWnd, 1280, 720, false, error)) {
+            return false;
+        }
+        TzShaderManager::GetInstance().Init();
+        TzAudioManager::GetInstance().Init();
+        return true;
+    }();
+    return s_isReady;
+}
+
+// Blocks until the GPU has drawn everything issued so far.
+void WaitForGpu()
+{
+    uint8_t pixel[4];
+    D3D11ReadRenderTargetPixels(TzDirect3D::GetInstance().m_backBuffer->m_rtv, 0, 0, 1, 1, pixel);
+}
+
+// A run standing at the given eye and look, made the running scene (the camera finds its player
+// there); put back there before every frame, so a view over the void does not fall away.
+class Run {
+public:
+    Run(const Vector3& eye, float yaw, float pitch) : m_eye(eye), m_yaw(yaw), m_pitch(pitch)
+    {
+        GameManager::GetInstance().m_spawnPos = eye;
+        m_game = std::make_unique<Game>();
+        GameManager::GetInstance().m_sceneManager.m_currentScene = m_game.get();
+    }
+
+    ~Run()
+    {
+        GameManager::GetInstance().m_sceneManager.m_currentScene = nullptr;
+        GameManager::GetInstance().m_spawnPos = Vector3(0, 8, 0);
+    }
+
+    bool HasStage() const
+    {
+        const TzModel* model = m_game->m_stage->m_pModel;
+        return model && !model->m_nodes.empty();
+    }
+
+    void Frame()
+    {
+        Player& player = *m_game->m_player;
+        player.m_pos = m_eye;
+        player.m_velocity = Vector3::Zero;
+        player.m_yaw = m_yaw;
+        player.m_pitch = m_pitch;
+        m_game->Frame();
+    }
+
+    Game& game() { return *m_game; }
+
+private:
+    std::unique_ptr<Game> m_game;
+    Vector3 m_eye;
+    float m_yaw;
+    float m_pitch;
+};
+
+std::unique_ptr<Run> MakeRun(benchmark::State& state, const Vector3& eye, float yaw, float pitch)
+{
+    if (!MakeFramework()) {
+        state.SkipWithError("no window or device");
+        return nullptr;
+    }
+    auto run = std::make_unique<Run>(eye, yaw, pitch);
+    if (!run->HasStage()) {
+        state.SkipWithError("run from the build folder: Data/Object/StageObject/Stage.gltf is missing");
+        return nullptr;
+    }
+    return run;
+}
+
+// Whole frames, presented and finished on the GPU, with the draws and uploads they issued.
+void RunFrames(benchmark::State& state, const Vector3& eye, float yaw, float pitch, bool present)
+{
+    auto run = MakeRun(state, eye, yaw, pitch);
+    if (!run) return;
+    // The goal particles reach their full count of 60 after 60 updates.
+    for (int i = 0; i < 61; ++i) run->Frame();
+    WaitForGpu();
+    D3D11_GL_STATS before = {};
+    D3D11GetGLStats(TzDirect3D::GetInstance().m_pDeviceContext, &before);
+    for (auto _ : state) {
+        run->Frame();
+        if (present) TzDirect3D::GetInstance().m_pGISwapChain->Present(0, 0);
+        WaitForGpu();
+    }
+    D3D11_GL_STATS after = {};
+    D3D11GetGLStats(TzDirect3D::GetInstance().m_pDeviceContext, &after);
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["draws/frame"] = static_cast<double>(after.DrawsIssued - before.DrawsIssued) / frames;
+    state.counters["uploads/frame"] = static_cast<double>(after.BufferUploads - before.BufferUploads) / frames;
+}
+
+// The spawn point, looking down the course.
+const Vector3 kStart(0, 8, 0);
+// Over the first chasm, looking down at the planes below the stage.
+const Vector3 kOverVoid(0, 40, 240);
+
+void BM_GameFrameStart(benchmark::State& state) { RunFrames(state, kStart, 0, 0, true); }
+BENCHMARK(BM_GameFrameStart)->Unit(benchmark::kMillisecond);
+
+void BM_GameFrameOverVoid(benchmark::State& state) { RunFrames(state, kOverVoid, 0, 60, true); }
+BENCHMARK(BM_GameFrameOverVoid)->Unit(benchmark::kMillisecond);
+
+// Where the time goes: the frame without Present, and issuing it on the CPU without waiting for
+// the rasteriser.
+void BM_GameFrameStartNoPresent(benchmark::State& state) { RunFrames(state, kStart, 0, 0, false); }
+BENCHMARK(BM_GameFrameStartNoPresent)->Unit(benchmark::kMillisecond);
+
+void BM_GameFrameStartIssueOnly(benchmark::State& state)
+{
+    auto run = MakeRun(state, kStart, 0, 0);
+    if (!run) return;
+    for (auto _ : state) {
+        run->Frame();
+        state.PauseTiming();
+        WaitForGpu();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GameFrameStartIssueOnly)->Unit(benchmark::kMillisecond);
+
+// One pass of the frame alone, from the view over the void, finished on the GPU: the stage
+// model (standard shader, lit, fogged) or the ten translucent void planes (effect shader).
+void DrawPass(benchmark::State& state, bool planes)
+{
+    auto run = MakeRun(state, kOverVoid, 0, 60);
+    if (!run) return;
+    run->Frame();
+    TzDirect3D& d3d = TzDirect3D::GetInstance();
+    TzShaderManager& shaders = TzShaderManager::GetInstance();
+    const float grey[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+    WaitForGpu();
+    for (auto _ : state) {
+        d3d.m_pDeviceContext->ClearRenderTargetView(d3d.m_backBuffer->m_rtv, grey);
+        d3d.m_pDeviceContext->ClearDepthStencilView(d3d.m_zBuffer->m_dsv, D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL, 1.0f, 0);
+        if (planes) {
+            shaders.m_effectShader.SetToDevice();
+            run->game().m_stage->DrawVoidPlanes();
+        } else {
+            shaders.m_standardShader.SetToDevice();
+            run->game().m_stage->Draw();
+        }
+        WaitForGpu();
+    }
+}
+
+void BM_OverVoidStageOnly(benchmark::State& state) { DrawPass(state, false); }
+BENCHMARK(BM_OverVoidStageOnly)->Unit(benchmark::kMillisecond);
+
+void BM_OverVoidPlanesOnly(benchmark::State& state) { DrawPass(state, true); }
+BENCHMARK(BM_OverVoidPlanesOnly)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
