@@ -3,75 +3,31 @@
 // reaches, pulls the player and draws back after the release click.
 // Checks the runner's trace of the arm, the trail and the wire, and the screenshots.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "RunnerRun.h"
 #include "WavFile.h"
 
 namespace {
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> pixels;
+using qmtest::Image;
+using qmtest::TraceFrame;
 
-    const unsigned char* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 3]; }
-    // The wire's core, the anchor's ring and the trail are the brightest cyan on screen.
-    bool IsCyan(int x, int y) const
-    {
-        const unsigned char* p = At(x, y);
-        return p[1] >= 200 && p[2] >= 220 && p[0] + 40 < p[2];
-    }
-};
-
-Image LoadPng(const std::filesystem::path& path)
+// The wire's core, the anchor's ring and the trail are the brightest cyan on screen.
+bool IsCyan(const Image& image, int x, int y)
 {
-    Image image;
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
-    if (data) {
-        image.pixels.assign(data, data + static_cast<size_t>(image.width) * image.height * 3);
-        stbi_image_free(data);
-    }
-    return image;
+    const unsigned char* p = image.At(x, y);
+    return p[1] >= 200 && p[2] >= 220 && p[0] + 40 < p[2];
 }
 
-// "frame N scene NAME key value ..." with pos and vel taking three values each.
-using TraceLine = std::map<std::string, std::string>;
-
-std::map<int, TraceLine> ReadTrace(const std::filesystem::path& path)
-{
-    std::map<int, TraceLine> lines;
-    std::ifstream file(path);
-    std::string text;
-    while (std::getline(file, text)) {
-        std::istringstream words(text);
-        std::string key;
-        int frame = 0;
-        words >> key >> frame;
-        TraceLine line;
-        while (words >> key) {
-            std::string value;
-            words >> value;
-            if (key == "pos" || key == "vel") {
-                std::string y, z;
-                words >> y >> z;
-                value += " " + y + " " + z;
-            }
-            line[key] = value;
-        }
-        lines[frame] = line;
-    }
-    return lines;
-}
+Image LoadPng(const std::filesystem::path& path) { return qmtest::LoadPng(path, 3); }
 
 class BodyRun : public ::testing::Test {
 protected:
@@ -90,14 +46,13 @@ protected:
         std::ofstream script(*s_dir / "body.txt");
         script << "30 LBUTTON\n" << kSwingPress << " RBUTTON\n" << kShot << " LBUTTON\n" << kRelease << " LBUTTON\n";
         script.close();
-        std::ostringstream command;
-        command << "'" QM_BINARY_DIR "/tools/Runner' --frames " << kFrames << " --script '"
-                << (*s_dir / "body.txt").string() << "' --trace '" << (*s_dir / "trace.txt").string() << "'";
+        std::vector<std::string> args = {"--frames", std::to_string(kFrames), "--script", (*s_dir / "body.txt").string(),
+                                         "--trace", (*s_dir / "trace.txt").string()};
         for (int frame : {kSwingPress - 1, kSlashShot, kBeforeShot, kWireShot}) {
-            command << " --shot " << frame << ":'" << Shot(frame).string() << "'";
+            args.insert(args.end(), {"--shot", std::to_string(frame) + ":" + Shot(frame).string()});
         }
-        s_status = std::system(("cd '" QM_BINARY_DIR "' && " + command.str()).c_str());
-        s_trace = ReadTrace(*s_dir / "trace.txt");
+        s_status = qmtest::RunRunner(args);
+        s_trace = qmtest::ReadTrace(*s_dir / "trace.txt");
     }
 
     static void TearDownTestSuite()
@@ -107,17 +62,17 @@ protected:
     }
 
     static std::filesystem::path Shot(int frame) { return *s_dir / ("frame" + std::to_string(frame) + ".png"); }
-    static float Number(int frame, const char* key) { return std::stof(s_trace.at(frame).at(key)); }
-    static const std::string& Word(int frame, const char* key) { return s_trace.at(frame).at(key); }
+    static float Number(int frame, const char* key) { return s_trace.at(frame).Get(key); }
+    static std::string Word(int frame, const char* key) { return s_trace.at(frame).Word(key); }
 
     static qmtest::TempDir* s_dir;
     static int s_status;
-    static std::map<int, TraceLine> s_trace;
+    static std::map<int, TraceFrame> s_trace;
 };
 
 qmtest::TempDir* BodyRun::s_dir = nullptr;
 int BodyRun::s_status = -1;
-std::map<int, TraceLine> BodyRun::s_trace;
+std::map<int, TraceFrame> BodyRun::s_trace;
 
 TEST_F(BodyRun, RightButtonWindsUpSlashesTenFramesAndReturnsToRest)
 {
@@ -200,8 +155,8 @@ TEST_F(BodyRun, SlashFrameShowsTheTrailOverTheScene)
     int cyanSlash = 0;
     for (int y = 0; y < 720; ++y) {
         for (int x = 0; x < 1280; ++x) {
-            cyanBefore += before.IsCyan(x, y);
-            cyanSlash += slash.IsCyan(x, y);
+            cyanBefore += IsCyan(before, x, y);
+            cyanSlash += IsCyan(slash, x, y);
         }
     }
     // The ribbon sweeps across a good part of the view; before it only the stage's light strips.
@@ -249,8 +204,8 @@ TEST_F(BodyRun, WireInFlightRunsFromTheLowerLeftToTheAnchorAtItsTip)
         int run = 0;
         int runBefore = 0;
         for (int cy = ringY - 40; cy <= ringY + 40; ++cy) {
-            run = shot.IsCyan(cx, cy) ? run + 1 : 0;
-            runBefore = before.IsCyan(cx, cy) ? runBefore + 1 : 0;
+            run = IsCyan(shot, cx, cy) ? run + 1 : 0;
+            runBefore = IsCyan(before, cx, cy) ? runBefore + 1 : 0;
             longestRun = std::max(longestRun, run);
             longestBefore = std::max(longestBefore, runBefore);
         }
@@ -269,8 +224,8 @@ TEST_F(BodyRun, WireInFlightRunsFromTheLowerLeftToTheAnchorAtItsTip)
         bool hitBefore = false;
         for (int off = -6; off <= 6; ++off) {
             if (py + off >= 0 && py + off < 720 && px >= 0 && px < 1280) {
-                hit |= shot.IsCyan(px, py + off);
-                hitBefore |= before.IsCyan(px, py + off);
+                hit |= IsCyan(shot, px, py + off);
+                hitBefore |= IsCyan(before, px, py + off);
             }
         }
         onLine += hit;

@@ -4,56 +4,23 @@
 // button held through the retry does not fire the wire until pressed again.
 // Checks the runner's trace and its screenshot of the game-over screen.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "RunnerRun.h"
 #include "WavFile.h"
 
 namespace {
 
-// One trace line as key -> values ("pos" and "vel" take three, every other key one).
-using TraceLine = std::map<std::string, std::vector<std::string>>;
+using TraceLine = qmtest::TraceFrame;
 
-std::map<int, TraceLine> ReadTrace(const std::filesystem::path& path)
-{
-    std::map<int, TraceLine> lines;
-    std::ifstream file(path);
-    std::string text;
-    while (std::getline(file, text)) {
-        std::istringstream words(text);
-        std::string key;
-        TraceLine line;
-        while (words >> key) {
-            const int arity = key == "pos" || key == "vel" ? 3 : 1;
-            std::vector<std::string>& values = line[key];
-            for (int i = 0; i < arity; ++i) {
-                std::string value;
-                words >> value;
-                values.push_back(value);
-            }
-        }
-        lines[std::atoi(line["frame"][0].c_str())] = line;
-    }
-    return lines;
-}
+std::string Word(const TraceLine& line, const std::string& key, size_t index = 0) { return line.Word(key, index); }
 
-std::string Word(const TraceLine& line, const std::string& key, size_t index = 0)
-{
-    auto it = line.find(key);
-    return it != line.end() && index < it->second.size() ? it->second[index] : "";
-}
-
-float Number(const TraceLine& line, const std::string& key, size_t index = 0)
-{
-    return std::strtof(Word(line, key, index).c_str(), nullptr);
-}
+float Number(const TraceLine& line, const std::string& key, size_t index = 0) { return line.Get(key, index); }
 
 class FallRetry : public ::testing::Test {
 protected:
@@ -68,13 +35,10 @@ protected:
     static void SetUpTestSuite()
     {
         s_dir = new qmtest::TempDir("fallretry");
-        std::ostringstream command;
-        command << "cd '" QM_BINARY_DIR "' && '" QM_BINARY_DIR "/tools/Runner' --frames " << kFrames
-                << " --script '" QM_SOURCE_DIR "/tests/e2e/FallRetry.script' --trace '"
-                << (*s_dir / "trace.txt").string() << "' --shot " << kWaitingShot << ":'"
-                << (*s_dir / "down.png").string() << "'";
-        s_status = std::system(command.str().c_str());
-        s_trace = ReadTrace(*s_dir / "trace.txt");
+        s_status = qmtest::RunRunner({"--frames", std::to_string(kFrames), "--script",
+                                      qmtest::E2eScript("FallRetry").string(), "--trace", (*s_dir / "trace.txt").string(),
+                                      "--shot", std::to_string(kWaitingShot) + ":" + (*s_dir / "down.png").string()});
+        s_trace = qmtest::ReadTrace(*s_dir / "trace.txt");
         for (const auto& [frame, line] : s_trace) {
             if (Word(line, "overlay") == "down") {
                 s_downFrame = frame;
@@ -142,7 +106,7 @@ TEST_F(FallRetry, GameOverScreenFadesInOverEightyOneFramesWithTheRunFrozen)
             EXPECT_EQ(alpha, 0.8f);
         }
         // Nothing moves and no second is counted while the screen is up, W held or not.
-        EXPECT_EQ(line.at("pos"), first.at("pos"));
+        EXPECT_EQ(line.words.at("pos"), first.words.at("pos"));
         EXPECT_EQ(Word(line, "seconds"), Word(first, "seconds"));
         EXPECT_EQ(Word(line, "retries"), "0");
         EXPECT_EQ(Word(line, "next"), "") << "a press in the fade or before the click counted";
@@ -185,13 +149,15 @@ TEST_F(FallRetry, ButtonHeldFromTheClickDoesNotFireTheWireUntilPressedAgain)
 
 TEST_F(FallRetry, ScreenshotShowsTheGameOverImageAtFourFifthsOverTheFrozenRun)
 {
-    int w = 0, h = 0, n = 0;
-    unsigned char* shot = stbi_load((*s_dir / "down.png").c_str(), &w, &h, &n, 3);
-    unsigned char* image = stbi_load(QM_BINARY_DIR "/Data/Texture/SystemDownScreen.png", &w, &h, &n, 4);
-    ASSERT_NE(shot, nullptr);
-    ASSERT_NE(image, nullptr);
-    ASSERT_EQ(w, 1280);
-    ASSERT_EQ(h, 720);
+    const qmtest::Image shotImage = qmtest::LoadPng(*s_dir / "down.png", 3);
+    const qmtest::Image overlay = qmtest::LoadPng(QM_BINARY_DIR "/Data/Texture/SystemDownScreen.png", 4);
+    ASSERT_EQ(shotImage.width, 1280);
+    ASSERT_EQ(shotImage.height, 720);
+    ASSERT_EQ(overlay.width, 1280);
+    ASSERT_EQ(overlay.height, 720);
+    const int w = overlay.width, h = overlay.height;
+    const unsigned char* shot = shotImage.pixels.data();
+    const unsigned char* image = overlay.pixels.data();
     // Where the image is opaque the shot is 0.8 of it plus at most a fifth of whatever is behind.
     int opaque = 0;
     int matching = 0;
@@ -206,8 +172,6 @@ TEST_F(FallRetry, ScreenshotShowsTheGameOverImageAtFourFifthsOverTheFrozenRun)
         }
         matching += ok;
     }
-    stbi_image_free(shot);
-    stbi_image_free(image);
     EXPECT_GT(opaque, 20000) << "the image's text and bars";
     // The reticle under the overlay may tip a few pixels.
     EXPECT_GT(matching, opaque * 99 / 100);

@@ -32,29 +32,21 @@ std::map<int, TraceFrame> ReadTrace(const std::filesystem::path& path)
     std::string text;
     while (std::getline(file, text)) {
         std::istringstream words(text);
-        std::string word;
+        std::string key;
         TraceFrame frame;
-        if (!(words >> word) || word != "frame" || !(words >> frame.frame)) {
+        if (!(words >> key) || key != "frame" || !(words >> frame.frame)) {
             continue;
         }
-        std::string key;
-        while (words >> word) {
-            if (word == "scene" || word == "next") {
-                std::string& name = word == "scene" ? frame.scene : frame.next;
-                words >> name;
-                key.clear();
-                continue;
-            }
-            // strtof, unlike the stream, reads "inf" and "nan" as the trace writes them.
-            char* end = nullptr;
-            const float value = std::strtof(word.c_str(), &end);
-            if (end != word.c_str() && *end == '\0' && !key.empty()) {
-                frame.values[key].push_back(value);
-            } else {
-                key = word;
-                frame.values[key];
+        while (words >> key) {
+            const int count = key == "pos" || key == "vel" ? 3 : 1;
+            std::vector<std::string>& values = frame.words[key];
+            std::string value;
+            for (int i = 0; i < count && words >> value; ++i) {
+                values.push_back(value);
             }
         }
+        frame.scene = frame.Word("scene");
+        frame.next = frame.Word("next");
         frames[frame.frame] = frame;
     }
     return frames;

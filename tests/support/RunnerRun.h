@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -23,22 +24,29 @@ struct Image {
 // Empty (zero size) when the file cannot be read.
 Image LoadPng(const std::filesystem::path& path, int channels);
 
-// One frame of the trace. Every word that reads as a number (also "inf" and "nan") is a value
-// of the key before it; "scene" and "next" take the scene's name.
+// One frame of the trace: "frame N scene NAME [next NAME] key value..." where pos and vel take
+// three words and every other key one (a number, a 0/1 flag or a name such as the overlay's).
 struct TraceFrame {
     int frame = 0;
     std::string scene;
     std::string next;
-    std::map<std::string, std::vector<float>> values;
+    std::map<std::string, std::vector<std::string>> words;
 
-    bool Has(const std::string& key) const { return values.count(key) != 0; }
-    // The key's i-th value; NaN when the frame has no such value.
+    bool Has(const std::string& key) const { return words.count(key) != 0; }
+    // The key's i-th word; empty when the frame has none.
+    std::string Word(const std::string& key, size_t i = 0) const
+    {
+        auto it = words.find(key);
+        return it != words.end() && i < it->second.size() ? it->second[i] : std::string();
+    }
+    // The key's i-th word as a number ("inf" and "nan" as the trace writes them); NaN when the
+    // frame has no such word.
     float Get(const std::string& key, size_t i = 0) const
     {
-        auto it = values.find(key);
-        return it != values.end() && i < it->second.size() ? it->second[i] : NAN;
+        const std::string word = Word(key, i);
+        return word.empty() ? NAN : std::strtof(word.c_str(), nullptr);
     }
-    bool Flag(const std::string& key) const { return Get(key) == 1.0f; }
+    bool Flag(const std::string& key) const { return Word(key) == "1"; }
 };
 
 // Frames by number; empty when the file cannot be read.
