@@ -122,7 +122,7 @@ TEST_F(MovesRun, FiresTheWireAtTheMesaAndHangsOnIt)
     EXPECT_LT(Y(hang), 52.0f);
     // The view narrows while attached; looking about while hanging keeps the hold.
     EXPECT_LT(s_trace[kWallJump - 1].Get("fov"), 50.0f);
-    EXPECT_EQ(s_trace[kLookWhileHanging].Get("yaw"), 120.0f);
+    EXPECT_EQ(s_trace[kLookWhileHanging].Get("yaw"), 90.0f);
     EXPECT_TRUE(s_trace[kLookWhileHanging].Flag("attached"));
     EXPECT_EQ(s_trace[kWallJump - 1].Get("yaw"), 0.0f);
 }

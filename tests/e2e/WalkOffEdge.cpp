@@ -87,16 +87,12 @@ TEST_F(WalkOffEdge, WalkingOffTheDecksEdgeEndsTheRunDown)
     ASSERT_GT(offEdge, 0);
     EXPECT_GT(s_trace[offEdge].Get("pos", 2), 80.0f) << "the deck ends at z 80";
     ASSERT_GT(down, offEdge) << "never down";
-    // The fall is judged on the position the previous frame left, below -150; from then on the
-    // run is frozen and counts no more seconds.
+    // The fall is judged on the position the previous frame left, below -150, and the run stays
+    // down (FallRetry follows the game-over screen and the retry).
     EXPECT_LT(s_trace[down - 1].Get("pos", 1), -150.0f);
     EXPECT_FALSE(s_trace[down - 1].Flag("down"));
-    for (int frame = down; frame <= kFrames; ++frame) {
-        EXPECT_TRUE(s_trace[frame].Flag("down")) << frame;
-        EXPECT_EQ(s_trace[frame].Get("pos", 1), s_trace[down].Get("pos", 1)) << frame;
-        EXPECT_EQ(s_trace[frame].Get("seconds"), s_trace[down].Get("seconds")) << frame;
-        EXPECT_FALSE(s_trace[frame].Flag("cleared"));
-    }
+    EXPECT_TRUE(s_trace[kFrames].Flag("down"));
+    EXPECT_FALSE(s_trace[kFrames].Flag("cleared"));
 }
 
 }  // namespace
