@@ -15,9 +15,11 @@
 
 #include "../../content/Course.h"
 #include "GameWorld.h"
+#include "LeftArm.h"
 #include "RayModel.h"
 #include "TzGLTFModel.h"
 #include "TzRayToModel.h"
+#include "Wire.h"
 
 using DirectX::SimpleMath::Matrix;
 using DirectX::SimpleMath::Vector3;
@@ -224,34 +226,25 @@ struct Play {
     float slideSpeed = 0;
 };
 
-// Plays a move from `stand` looking along +z at `pitch`. The wire's reached flag follows the
-// wire's own rule: it reaches out 4 a frame from the left hand while the player is pulled.
+// Plays a move from `stand` looking along +z at `pitch` with the game's own player, left arm
+// and wire, updated in the game's order (the wire's reach reaches the player a frame later).
+// The enemies are left out: segment 13's cover is checked on its own below.
 Play PlayMove(const Vector3& stand, float pitch, const std::string& input, int frames, float yaw = 0) {
     qmtest::GameWorld w(StageModel(), stand);
     Player& p = w.player();
+    LeftArm& arm = *w.game().m_leftArm;
+    Wire& wire = *w.game().m_wire;
     p.m_pitch = pitch;
     p.m_yaw = yaw;
     const auto held = ReadInput(input);
-    bool reached = false;
-    float wire = 0;
     Play play;
     for (int frame = 1; frame <= frames && !play.down; ++frame) {
         Win32ScriptReleaseAllKeys();
         if (auto it = held.find(frame); it != held.end())
             for (int vk : it->second) Win32ScriptSetKey(vk, true);
-        p.Update(reached, false);
-        reached = false;
-        if (p.m_isPulling) {
-            const Vector3 hand = (Matrix::CreateTranslation(-2, -1, -1.2f) * p.m_mCamera).Translation();
-            wire += 4;
-            const float distance = (p.m_anchorPos - hand).Length();
-            if (wire >= distance) {
-                wire = distance;
-                reached = true;
-            }
-        } else {
-            wire = std::max(0.0f, wire - 2.5f);
-        }
+        p.Update(wire.m_isReached, false);
+        arm.Update(p.m_mCamera, p.m_isLeftArmRaised);
+        wire.Update(arm.m_world, p.m_anchorPos, p.m_isPulling);
         play.path.push_back(p.m_pos);
         play.down = p.m_pos.y < -150;
     }
