@@ -22,6 +22,8 @@ pictures() {
   preview course-above.png Data/Object/StageObject/Stage.gltf --size 960 540 --eye 620 1250 -150 --look 0 -40 1000 --far 6000 --nofog --fov 55 --void --add Data/Object/Enemy/Enemy.gltf 0 197.5 700 --add Data/Object/Enemy/Enemy.gltf 0 130 1300
   runner title.png 44
   runner wire.png 153 --script "$root/tools/pictures/wire.txt"
+  runner hang.png 375 --script "$root/tests/e2e/Moves.script"
+  runner goal.png 1890 --script "$root/tests/e2e/Course.script"
   testshot result.png tests/content_ResultScreenGL result.png
   runner enemy-glow.png 60 --script "$root/tools/pictures/enemy-glow.txt" --spawn 0,200,610
 }
