@@ -38,7 +38,10 @@ std::map<int, TraceFrame> ReadTrace(const std::filesystem::path& path)
             continue;
         }
         while (words >> key) {
-            const int count = key == "pos" || key == "vel" ? 3 : 1;
+            // enemystates has one word per enemy, as many as enemies said before it.
+            const int count = key == "pos" || key == "vel" ? 3
+                              : key == "enemystates"      ? std::atoi(frame.Word("enemies").c_str())
+                                                          : 1;
             std::vector<std::string>& values = frame.words[key];
             std::string value;
             for (int i = 0; i < count && words >> value; ++i) {
