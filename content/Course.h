@@ -63,12 +63,12 @@ inline constexpr Block kBlocks[] = {
     {"greatwall", Kind::Platform, -120, 120, -60, 188.75f, 494, 526, 0, 0, 0.6f},
     {"greatlip", Kind::Platform, -120, 120, -60, 184.75f, 490, 494, 172, 183.95f, 0.6f},
     {"plateau", Kind::Platform, -60, 60, 176.75f, 188.75f, 526, 760},
-    {"cover1", Kind::Platform, -40, -22, 188.75f, 208.75f, 600, 608},
-    {"cover2", Kind::Platform, -40, -22, 188.75f, 208.75f, 646, 654},
-    {"cover3", Kind::Platform, 12, 34, 188.75f, 208.75f, 630, 640},
+    // A cover wall along the plateau's left side, on past its end beside the ramp's left half.
+    {"coverwall1", Kind::Platform, -36, -30, 188.75f, 216.75f, 540, 760},
+    {"coverwall1b", Kind::Platform, -36, -30, 121.75f, 216.75f, 760, 800},
     // The first ramp ends against a parapet that stops the slide; the slide jump clears it and
     // the gap to the second checkpoint's deck.
-    {"parapet1", Kind::Platform, -30, 30, 121.75f, 141.75f, 900, 906},
+    {"parapet1", Kind::Platform, -60, 60, 121.75f, 141.75f, 900, 906},
     {"deck2", Kind::Platform, -50, 50, 111.75f, 123.75f, 982, 1160},
     {"pillar2a", Kind::Platform, -40, -24, 123.75f, 171.75f, 1090, 1100},
     {"pillar2b", Kind::Platform, 24, 40, 123.75f, 171.75f, 1090, 1100},
@@ -117,7 +117,7 @@ struct Ramp {
 };
 
 inline constexpr Ramp kRamps[] = {
-    {"slide1", -30, 30, 760, 900, 188.75f, 133.75f, 121.75f},
+    {"slide1", -60, 60, 760, 900, 188.75f, 133.75f, 121.75f},
     {"slide2", -50, 50, 1400, 1500, 119.75f, 39.75f, 27.75f},
 };
 
@@ -175,14 +175,13 @@ inline constexpr Segment kRoute[] = {
      "wire to the ledge's band, hang, Space, then W over the top"},
     {Move::WallJump, "ledge", "plateau", {0, 112, 430}, -46, {0, 174.1f, 490}, "1-3 LBUTTON; 70-73 SPACE; 74-140 W", 180,
      "from the ledge's front half, wire to the great wall's band, hang, Space, then W over the top"},
-    {Move::Walk, "plateau", "plateau", {0, 200, 540}, 0, {-47.5f, 200, 540}, "1-38 A", 60,
-     "to the left edge, away from the first enemy's line"},
-    {Move::Walk, "plateau", "plateau", {-47.5f, 200, 540}, 0, {-47.5f, 200, 740}, "1-160 W", 180,
-     "along the left edge past the first enemy, ducking behind the cover blocks (or cut it down)"},
-    {Move::Walk, "plateau", "plateau", {-47.5f, 200, 740}, 0, {0, 200, 740}, "1-38 D", 60, "back to the ramp's head"},
-    {Move::Slide, "plateau", "parapet1", {0, 200, 740}, 0, {0, 137.93f, 896}, "1-200 W", 200,
-     "down the ramp; W may stay held; the slide comes to rest against the parapet"},
-    {Move::SlideJump, "plateau", "deck2", {0, 200, 740}, 0, {0, 135, 1110}, "1-100 W; 70-76 SPACE", 200,
+    {Move::Walk, "plateau", "plateau", {0, 200, 530}, 0, {-45, 200, 530}, "1-36 A", 60,
+     "to the left, behind the cover wall before the first enemy wakes"},
+    {Move::Walk, "plateau", "plateau", {-45, 200, 530}, 0, {-45, 200, 755}, "1-180 W", 200,
+     "along the cover wall past the first enemy, out of its line"},
+    {Move::Slide, "plateau", "parapet1", {-45, 200, 755}, 0, {-45, 137.93f, 896}, "1-200 W", 200,
+     "down the ramp's left half; W may stay held; the slide comes to rest against the parapet"},
+    {Move::SlideJump, "plateau", "deck2", {-45, 200, 755}, 0, {-45, 135, 1110}, "1-20 W; 60-66 SPACE", 200,
      "jump at the parapet (the slide speed there climbs to 4): over it and the 76 gap"},
     {Move::Walk, "deck2", "arena", {0, 135, 1110}, 0, {-45, 131, 1395}, "1-36 A; 37-264 W", 290,
      "keep left: step down behind the cover wall and walk its length, out of the second enemy's line"},

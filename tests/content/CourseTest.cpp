@@ -387,32 +387,43 @@ TEST(Course, TheMovesForgiveTheNaturalInput) {
     }
 }
 
-// Bullets fly level from the enemy's centre and stop within 4 of a wall: walking the route's
-// path past the second enemy, the stage stands between the two all the way; the straight walk
-// down the middle does not.
-TEST(Course, TheCoverWallHidesTheWalkPastTheSecondEnemy) {
-    const Vector3 enemy = V(course::kEnemies[1]);
-    auto hidden = [&](const Vector3& eye) {
-        Vector3 d = eye - enemy;
-        const float distance = d.Length();
-        d.Normalize();
-        Hit h = Ray(enemy, d);
-        return h.hit && h.dist < distance - course::kEyeFromWall;
+// Bullets fly level from the enemy's centre and stop within 4 of a wall. Along the route past
+// each enemy, from where it wakes (150), the stage stands between the two or the eye is more
+// than 8 off the bullets' height; the straight walk down the middle has no such cover.
+TEST(Course, CoverWallsHideTheWalksPastTheEnemies) {
+    struct Case {
+        int enemy;
+        Vector3 stand;
+        const char* input;
+        int frames;
+        float middleFrom, middleTo;  // z range of the middle line that lies open
+        float y;                     // eye height there
     };
-    const course::Segment* walk = nullptr;
-    for (const course::Segment& s : course::kRoute)
-        if (std::string(s.to) == "arena") walk = &s;
-    ASSERT_NE(walk, nullptr);
-    const Play play = PlayMove(V(walk->stand), walk->pitch, walk->input, walk->frames);
-    int inArena = 0;
-    for (const Vector3& eye : play.path) {
-        // From the arena's edge: before that the enemy has not woken (150) or not turned.
-        if (eye.z < 1164) continue;
-        ++inArena;
-        EXPECT_TRUE(hidden(eye)) << "seen at (" << eye.x << ", " << eye.y << ", " << eye.z << ")";
+    const Case cases[] = {
+        {0, {-45, 200, 530}, "1-200 W", 260, 560, 760, 200},  // the plateau and ramp 1
+        {1, {0, 135, 1110}, "1-36 A; 37-264 W", 290, 1164, 1400, 131},  // deck 2 and the arena
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.enemy);
+        const Vector3 enemy = V(course::kEnemies[c.enemy]);
+        auto safe = [&](const Vector3& eye) {
+            if (std::fabs(eye.y - enemy.y) > 8.0f) return true;
+            Vector3 d = eye - enemy;
+            const float distance = d.Length();
+            d.Normalize();
+            Hit h = Ray(enemy, d);
+            return h.hit && h.dist < distance - course::kEyeFromWall;
+        };
+        const Play play = PlayMove(c.stand, 0, c.input, c.frames);
+        int inRange = 0;
+        for (const Vector3& eye : play.path) {
+            if ((eye - enemy).Length() >= 150) continue;
+            ++inRange;
+            EXPECT_TRUE(safe(eye)) << "seen at (" << eye.x << ", " << eye.y << ", " << eye.z << ")";
+        }
+        EXPECT_GT(inRange, 100);
+        int seen = 0;
+        for (float z = c.middleFrom; z < c.middleTo; z += 4) seen += safe({0, c.y, z}) ? 0 : 1;
+        EXPECT_GT(seen, 40) << "the middle is in the line of fire";
     }
-    EXPECT_GT(inArena, 150);
-    int seen = 0;
-    for (float z = 1164; z < 1400; z += 4) seen += hidden({0, 131, z}) ? 0 : 1;
-    EXPECT_GT(seen, 50) << "the middle is in the line of fire";
 }
