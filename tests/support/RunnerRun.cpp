@@ -39,7 +39,7 @@ std::map<int, TraceFrame> ReadTrace(const std::filesystem::path& path)
         }
         while (words >> key) {
             // enemystates has one word per enemy, as many as enemies said before it.
-            const int count = key == "pos" || key == "vel" ? 3
+            const int count = key == "pos" || key == "vel" || key == "spawn" ? 3
                               : key == "enemystates"      ? std::atoi(frame.Word("enemies").c_str())
                                                           : 1;
             std::vector<std::string>& values = frame.words[key];

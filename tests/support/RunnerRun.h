@@ -24,9 +24,9 @@ struct Image {
 // Empty (zero size) when the file cannot be read.
 Image LoadPng(const std::filesystem::path& path, int channels);
 
-// One frame of the trace: "frame N scene NAME [next NAME] key value..." where pos and vel take
-// three words, enemystates one per enemy (as many as enemies gives), and every other key one (a
-// number, a 0/1 flag or a name such as the overlay's).
+// One frame of the trace: "frame N scene NAME [next NAME] key value..." where pos, vel and the
+// title's spawn take three words, enemystates one per enemy (as many as enemies gives), and
+// every other key one (a number, a 0/1 flag or a name such as the overlay's).
 struct TraceFrame {
     int frame = 0;
     std::string scene;
