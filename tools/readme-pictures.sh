@@ -24,8 +24,9 @@ pictures() {
   runner wire.png 153 --script "$root/tools/pictures/wire.txt"
   runner hang.png 375 --script "$root/tests/e2e/Moves.script"
   runner goal.png 1890 --script "$root/tests/e2e/Course.script"
-  testshot result.png tests/content_ResultScreenGL result.png
+  runner result.png 2105 --script "$root/tests/e2e/Course.script"
   runner enemy-glow.png 60 --script "$root/tools/pictures/enemy-glow.txt" --spawn 0,200,610
+  runner bullet.png 124 --script "$root/tools/pictures/enemy-glow.txt" --spawn 0,200,610
 }
 
 runner() {
