@@ -6,6 +6,8 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24" bench/bench_EnemyFrame
 #include <benchmark/benchmark.h>
 
+#include "BenchFramework.h"
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -29,36 +31,12 @@ using DirectX::SimpleMath::Vector3;
 
 namespace {
 
-// One window, device, shader and audio manager for the whole run.
-bool MakeFramework()
-{
-    static TzWindow s_window;
-    static const bool s_isReady = [] {
-        setenv("LP_NUM_THREADS", "8", 0);
-        std::string error;
-        if (!s_window.Create(1280, 720, "EnemyFrame", "Window") ||
-            !TzDirect3D::GetInstance().Init(s_window.m_hWnd, 1280, 720, false, error)) {
-            return false;
-        }
-        TzShaderManager::GetInstance().Init();
-        TzAudioManager::GetInstance().Init();
-        return true;
-    }();
-    return s_isReady;
-}
-
-void WaitForGpu()
-{
-    uint8_t pixel[4];
-    D3D11ReadRenderTargetPixels(TzDirect3D::GetInstance().m_backBuffer->m_rtv, 0, 0, 1, 1, pixel);
-}
-
 // A run that is the running scene while the benchmark lasts.
 class RunningGameScope {
 public:
     explicit RunningGameScope(benchmark::State& state)
     {
-        if (!MakeFramework()) {
+        if (!bench::MakeFramework("EnemyFrame")) {
             state.SkipWithError("no window or device");
             return;
         }
@@ -86,7 +64,7 @@ private:
 void Finish()
 {
     TzDirect3D::GetInstance().m_pGISwapChain->Present(0, 0);
-    WaitForGpu();
+    bench::WaitForGpu();
     TzAudioManager::GetInstance().Update();
 }
 

@@ -6,6 +6,8 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24" bench/bench_GameFrame
 #include <benchmark/benchmark.h>
 
+#include "BenchFramework.h"
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -23,32 +25,6 @@
 namespace {
 
 using DirectX::SimpleMath::Vector3;
-
-// One window, device, shader and audio manager for the whole run: benchmarks run more than once
-// and a window class registers once.
-bool MakeFramework()
-{
-    static TzWindow s_window;
-    static const bool s_isReady = [] {
-        setenv("LP_NUM_THREADS", "8", 0);
-        std::string error;
-        if (!s_window.Create(1280, 720, "GameFrame", "Window") ||
-            !TzDirect3D::GetInstance().Init(s_window.m_hWnd, 1280, 720, false, error)) {
-            return false;
-        }
-        TzShaderManager::GetInstance().Init();
-        TzAudioManager::GetInstance().Init();
-        return true;
-    }();
-    return s_isReady;
-}
-
-// Blocks until the GPU has drawn everything issued so far.
-void WaitForGpu()
-{
-    uint8_t pixel[4];
-    D3D11ReadRenderTargetPixels(TzDirect3D::GetInstance().m_backBuffer->m_rtv, 0, 0, 1, 1, pixel);
-}
 
 // A run standing at the given eye and look, made the running scene (the camera finds its player
 // there); put back there before every frame, so a view over the void does not fall away.
@@ -94,7 +70,7 @@ private:
 
 std::unique_ptr<Run> MakeRun(benchmark::State& state, const Vector3& eye, float yaw, float pitch)
 {
-    if (!MakeFramework()) {
+    if (!bench::MakeFramework("GameFrame")) {
         state.SkipWithError("no window or device");
         return nullptr;
     }
@@ -113,13 +89,13 @@ void RunFrames(benchmark::State& state, const Vector3& eye, float yaw, float pit
     if (!run) return;
     // The goal particles reach their full count of 60 after 60 updates.
     for (int i = 0; i < 61; ++i) run->Frame();
-    WaitForGpu();
+    bench::WaitForGpu();
     D3D11_GL_STATS before = {};
     D3D11GetGLStats(TzDirect3D::GetInstance().m_pDeviceContext, &before);
     for (auto _ : state) {
         run->Frame();
         if (present) TzDirect3D::GetInstance().m_pGISwapChain->Present(0, 0);
-        WaitForGpu();
+        bench::WaitForGpu();
     }
     D3D11_GL_STATS after = {};
     D3D11GetGLStats(TzDirect3D::GetInstance().m_pDeviceContext, &after);
@@ -151,7 +127,7 @@ void BM_GameFrameStartIssueOnly(benchmark::State& state)
     for (auto _ : state) {
         run->Frame();
         state.PauseTiming();
-        WaitForGpu();
+        bench::WaitForGpu();
         state.ResumeTiming();
     }
 }
@@ -167,7 +143,7 @@ void DrawPass(benchmark::State& state, bool planes)
     TzDirect3D& d3d = TzDirect3D::GetInstance();
     TzShaderManager& shaders = TzShaderManager::GetInstance();
     const float grey[4] = {0.4f, 0.4f, 0.4f, 1.0f};
-    WaitForGpu();
+    bench::WaitForGpu();
     for (auto _ : state) {
         d3d.m_pDeviceContext->ClearRenderTargetView(d3d.m_backBuffer->m_rtv, grey);
         d3d.m_pDeviceContext->ClearDepthStencilView(d3d.m_zBuffer->m_dsv, D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL, 1.0f, 0);
@@ -178,7 +154,7 @@ void DrawPass(benchmark::State& state, bool planes)
             shaders.m_standardShader.SetToDevice();
             run->game().m_stage->Draw();
         }
-        WaitForGpu();
+        bench::WaitForGpu();
     }
 }
 

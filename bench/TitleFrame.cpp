@@ -5,6 +5,8 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24" bench/bench_TitleFrame
 #include <benchmark/benchmark.h>
 
+#include "BenchFramework.h"
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -20,36 +22,9 @@
 
 namespace {
 
-// One window, device, shader and audio manager for the whole run: benchmarks run more than once
-// and a window class registers once.
-bool MakeFramework()
-{
-    static TzWindow s_window;
-    static const bool s_isReady = [] {
-        // The software rasteriser's thread count, unless the caller chose one.
-        setenv("LP_NUM_THREADS", "8", 0);
-        std::string error;
-        if (!s_window.Create(1280, 720, "TitleFrame", "Window") ||
-            !TzDirect3D::GetInstance().Init(s_window.m_hWnd, 1280, 720, false, error)) {
-            return false;
-        }
-        TzShaderManager::GetInstance().Init();
-        TzAudioManager::GetInstance().Init();
-        return true;
-    }();
-    return s_isReady;
-}
-
-// Blocks until the GPU has drawn everything issued so far.
-void WaitForGpu()
-{
-    uint8_t pixel[4];
-    D3D11ReadRenderTargetPixels(TzDirect3D::GetInstance().m_backBuffer->m_rtv, 0, 0, 1, 1, pixel);
-}
-
 std::unique_ptr<TitleScene> MakeTitle(benchmark::State& state)
 {
-    if (!MakeFramework()) {
+    if (!bench::MakeFramework("TitleFrame")) {
         state.SkipWithError("no window or device");
         return nullptr;
     }
@@ -84,7 +59,7 @@ void RunFrames(benchmark::State& state, bool present)
         title->Frame();
         if (present)
             TzDirect3D::GetInstance().m_pGISwapChain->Present(0, 0);
-        WaitForGpu();
+        bench::WaitForGpu();
     }
     ReportDraws(state, before, *title);
 }
@@ -128,7 +103,7 @@ void BM_TitleFrameIssueOnly(benchmark::State& state)
     for (auto _ : state) {
         title->Frame();
         state.PauseTiming();
-        WaitForGpu();
+        bench::WaitForGpu();
         state.ResumeTiming();
     }
 }
@@ -144,7 +119,7 @@ void BM_TitleFrameFading(benchmark::State& state)
     title->m_fadeAlpha = 0.5f;
     for (auto _ : state) {
         title->Draw();
-        WaitForGpu();
+        bench::WaitForGpu();
     }
 }
 BENCHMARK(BM_TitleFrameFading)->Unit(benchmark::kMillisecond);
