@@ -133,11 +133,11 @@ void BM_GameFrameStartIssueOnly(benchmark::State& state)
 }
 BENCHMARK(BM_GameFrameStartIssueOnly)->Unit(benchmark::kMillisecond);
 
-// One pass of the frame alone, from the view over the void, finished on the GPU: the stage
-// model (standard shader, lit, fogged) or the ten translucent void planes (effect shader).
-void DrawPass(benchmark::State& state, bool planes)
+// One pass of the frame alone, finished on the GPU: the stage model (standard shader, lit,
+// fogged) or the ten translucent void planes (effect shader).
+void DrawPass(benchmark::State& state, const Vector3& eye, float pitch, bool planes)
 {
-    auto run = MakeRun(state, kOverVoid, 0, 60);
+    auto run = MakeRun(state, eye, 0, pitch);
     if (!run) return;
     run->Frame();
     TzDirect3D& d3d = TzDirect3D::GetInstance();
@@ -158,10 +158,16 @@ void DrawPass(benchmark::State& state, bool planes)
     }
 }
 
-void BM_OverVoidStageOnly(benchmark::State& state) { DrawPass(state, false); }
+void BM_StartStageOnly(benchmark::State& state) { DrawPass(state, kStart, 0, false); }
+BENCHMARK(BM_StartStageOnly)->Unit(benchmark::kMillisecond);
+
+void BM_StartPlanesOnly(benchmark::State& state) { DrawPass(state, kStart, 0, true); }
+BENCHMARK(BM_StartPlanesOnly)->Unit(benchmark::kMillisecond);
+
+void BM_OverVoidStageOnly(benchmark::State& state) { DrawPass(state, kOverVoid, 60, false); }
 BENCHMARK(BM_OverVoidStageOnly)->Unit(benchmark::kMillisecond);
 
-void BM_OverVoidPlanesOnly(benchmark::State& state) { DrawPass(state, true); }
+void BM_OverVoidPlanesOnly(benchmark::State& state) { DrawPass(state, kOverVoid, 60, true); }
 BENCHMARK(BM_OverVoidPlanesOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace

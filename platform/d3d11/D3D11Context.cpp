@@ -127,6 +127,15 @@ void Context::InitGL()
     glSamplerParameteri(m_defaultSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(m_defaultSampler, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
 
+    // A single texel reads the same under every filter, and llvmpipe's anisotropic and linear
+    // sampling cost several times a point fetch over the whole screen: see SamplerFor.
+    glGenSamplers(1, &m_texelSampler);
+    glSamplerParameteri(m_texelSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(m_texelSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(m_texelSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(m_texelSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(m_texelSampler, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+
     // Constant-buffer slots with no (or too small a) buffer read zeros.
     m_zeroBufferSize = D3D11_REQ_CONSTANT_BUFFER_ELEMENT_COUNT * 16;
     std::vector<BYTE> zeros(m_zeroBufferSize, 0);
@@ -177,10 +186,11 @@ void Context::DestroyGL()
     glDeleteFramebuffers(3, fbos);
     glDeleteTextures(3, m_black);
     glDeleteSamplers(1, &m_defaultSampler);
+    glDeleteSamplers(1, &m_texelSampler);
     glDeleteBuffers(1, &m_zeroBuffer);
     glDeleteBuffers(1, &m_stream);
     m_stream = 0;
-    m_vao = m_drawFbo = m_clearFbo = m_readFbo = m_defaultSampler = m_zeroBuffer = 0;
+    m_vao = m_drawFbo = m_clearFbo = m_readFbo = m_defaultSampler = m_texelSampler = m_zeroBuffer = 0;
 }
 
 HRESULT Context::QueryInterface(REFIID riid, void** ppv)
@@ -1090,8 +1100,9 @@ void Context::ApplyResources()
         const Program::Sampler& s = m_program->samplers[i];
         ShaderResourceView* v = m_srv[s.stage][s.texReg];
         GLuint name = 0;
-        if (v && v->m_texture->m_target == s.target)
-            name = v->m_texture->m_name;
+        const Texture2D* texture = v && v->m_texture->m_target == s.target ? v->m_texture : nullptr;
+        if (texture)
+            name = texture->m_name;
         else
             name = m_black[s.target == GL_TEXTURE_2D ? 0 : s.target == GL_TEXTURE_2D_ARRAY ? 1 : 2];
         if (m_gl.unitTexture[s.unit] != name || m_gl.unitTarget[s.unit] != s.target)
@@ -1107,8 +1118,7 @@ void Context::ApplyResources()
             m_gl.unitTexture[s.unit] = name;
             m_gl.unitTarget[s.unit] = s.target;
         }
-        SamplerState* smp = m_samplers[s.stage][s.samplerReg];
-        const GLuint sampler = smp ? smp->m_name : m_defaultSampler;
+        const GLuint sampler = SamplerFor(m_samplers[s.stage][s.samplerReg], texture, s.target);
         if (m_gl.unitSampler[s.unit] != sampler)
         {
             glBindSampler(s.unit, sampler);
@@ -1116,6 +1126,28 @@ void Context::ApplyResources()
         }
     }
     m_resourcesDirty = false;
+}
+
+// The GL sampler for a slot. A one-texel, one-level 2D texture (the unbound slot's black, a
+// white stand-in) gives its texel under point, linear and anisotropic filtering alike, so it is
+// fetched with a point sampler; border addressing and comparison keep their own sampler, since
+// they can read something other than the texel. Cube maps keep theirs: seamless filtering blends
+// the faces.
+GLuint Context::SamplerFor(const SamplerState* smp, const Texture2D* texture, GLenum target) const
+{
+    const GLuint own = smp ? smp->m_name : m_defaultSampler;
+    if (target == GL_TEXTURE_CUBE_MAP)
+        return own;
+    if (texture && (texture->m_desc.Width != 1 || texture->m_desc.Height != 1 || texture->m_desc.MipLevels != 1))
+        return own;
+    if (smp)
+    {
+        const D3D11_SAMPLER_DESC& d = smp->m_desc;
+        if ((d.Filter & 0x80) || d.AddressU == D3D11_TEXTURE_ADDRESS_BORDER ||
+            d.AddressV == D3D11_TEXTURE_ADDRESS_BORDER || d.AddressW == D3D11_TEXTURE_ADDRESS_BORDER)
+            return own;
+    }
+    return m_texelSampler;
 }
 
 bool Context::PrepareDraw(bool indexed)

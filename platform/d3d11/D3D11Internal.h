@@ -577,6 +577,7 @@ public:
 
 private:
     bool PrepareDraw(bool indexed);
+    GLuint SamplerFor(const SamplerState* smp, const Texture2D* texture, GLenum target) const;
     bool UpdateTargets();
     bool ApplyTargets();
     void BindDrawTarget();
@@ -602,6 +603,7 @@ private:
     GLuint m_readFbo = 0;
     GLuint m_black[3] = {};           // 1 x 1 transparent black: 2D, 2D array, cube
     GLuint m_defaultSampler = 0;
+    GLuint m_texelSampler = 0;        // point, clamp: for one-texel textures
     GLuint m_zeroBuffer = 0;
     GLint m_zeroBufferSize = 0;
     GLuint m_stream = 0;

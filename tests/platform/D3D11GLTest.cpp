@@ -80,6 +80,44 @@ protected:
 
     Rgba Pixel(int x, int y) { return ReadTargetPixel(rtv, x, y); }
 
+    // The "textured" program bound with its colour at white, so pixels show the texel.
+    void BindTextured(TestProgram& textured)
+    {
+        ASSERT_TRUE(MakeTexturedProgram(device, textured));
+        textured.Bind(ctx);
+        const float white[4] = {1, 1, 1, 1};
+        D3D11_BUFFER_DESC cd = {16, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
+        D3D11_SUBRESOURCE_DATA data = {white, 0, 0};
+        ID3D11Buffer* cb = nullptr;
+        ASSERT_EQ(device->CreateBuffer(&cd, &data, &cb), S_OK);
+        ctx->PSSetConstantBuffers(0, 1, &cb);
+        cb->Release();
+    }
+
+    // An RGBA8 texture of w x h texels with one level, bound at t0.
+    void BindTexture(const BYTE* texels, UINT w, UINT h)
+    {
+        D3D11_TEXTURE2D_DESC td = {w, h, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_SHADER_RESOURCE, 0, 0};
+        D3D11_SUBRESOURCE_DATA data = {texels, 4 * w, 0};
+        ID3D11Texture2D* texture = nullptr;
+        ASSERT_EQ(device->CreateTexture2D(&td, &data, &texture), S_OK);
+        ID3D11ShaderResourceView* srv = nullptr;
+        ASSERT_EQ(device->CreateShaderResourceView(texture, nullptr, &srv), S_OK);
+        texture->Release();
+        ctx->PSSetShaderResources(0, 1, &srv);
+        srv->Release();
+    }
+
+    void BindSampler(D3D11_FILTER filter, D3D11_TEXTURE_ADDRESS_MODE address, const float (&border)[4])
+    {
+        D3D11_SAMPLER_DESC sd = {filter, address, address, address, 0, 16, D3D11_COMPARISON_ALWAYS,
+            {border[0], border[1], border[2], border[3]}, 0, D3D11_FLOAT32_MAX};
+        ID3D11SamplerState* sampler = nullptr;
+        ASSERT_EQ(device->CreateSamplerState(&sd, &sampler), S_OK);
+        ctx->PSSetSamplers(0, 1, &sampler);
+        sampler->Release();
+    }
+
     UINT64 DrawsIssued()
     {
         D3D11_GL_STATS s = {};
@@ -105,19 +143,63 @@ const TexturedVertex kTexturedQuad[4] = {{-1, -1, 0.5f, 0, 1}, {-1, 1, 0.5f, 0, 
 TEST_F(D3D11GL, ASlotWithoutAViewSamplesTransparentBlack)
 {
     TestProgram textured;
-    ASSERT_TRUE(MakeTexturedProgram(device, textured));
-    textured.Bind(ctx);
-    const float white[4] = {1, 1, 1, 1};
-    D3D11_BUFFER_DESC cd = {16, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
-    D3D11_SUBRESOURCE_DATA data = {white, 0, 0};
-    ID3D11Buffer* cb = nullptr;
-    ASSERT_EQ(device->CreateBuffer(&cd, &data, &cb), S_OK);
-    ctx->PSSetConstantBuffers(0, 1, &cb);
-    cb->Release();
+    BindTextured(textured);
     const float grey[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     ctx->ClearRenderTargetView(rtv, grey);
     DrawVertices(kTexturedQuad, 4, sizeof(TexturedVertex));
     EXPECT_EQ(Pixel(3, 3), kNone);
+}
+
+TEST_F(D3D11GL, FiltersReadWhatDirect3DReadsFromOneTexelAndFromTwo)
+{
+    // u runs -1..2 across the 8 pixels (u = -0.81 at pixel 0, 1.81 at pixel 7), a slope steep in
+    // v for the anisotropic footprint.
+    const TexturedVertex quad[4] = {{-1, -1, 0.5f, -1, 8}, {-1, 1, 0.5f, -1, 0}, {1, -1, 0.5f, 2, 8}, {1, 1, 0.5f, 2, 0}};
+    const BYTE one[4] = {200, 100, 50, 255};
+    const BYTE two[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+    const float green[4] = {0, 1, 0, 1};
+    const Rgba texel = {200, 100, 50, 255};
+    struct Case
+    {
+        const char* name;
+        const BYTE* texels;
+        UINT w;
+        D3D11_FILTER filter;
+        D3D11_TEXTURE_ADDRESS_MODE address;
+        Rgba left, right;
+    };
+    const Case cases[] = {
+        {"one texel, anisotropic, wrap", one, 1, D3D11_FILTER_ANISOTROPIC, D3D11_TEXTURE_ADDRESS_WRAP, texel, texel},
+        {"one texel, linear, clamp", one, 1, D3D11_FILTER_MIN_MAG_MIP_LINEAR, D3D11_TEXTURE_ADDRESS_CLAMP, texel, texel},
+        {"one texel, linear, mirror", one, 1, D3D11_FILTER_MIN_MAG_MIP_LINEAR, D3D11_TEXTURE_ADDRESS_MIRROR, texel, texel},
+        // Outside the texture a border sampler reads its border colour, even from one texel.
+        {"one texel, point, border", one, 1, D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_BORDER, kGreen, kGreen},
+        {"one texel, anisotropic, border", one, 1, D3D11_FILTER_ANISOTROPIC, D3D11_TEXTURE_ADDRESS_BORDER, kGreen, kGreen},
+        {"two texels, point, clamp", two, 2, D3D11_FILTER_MIN_MAG_MIP_POINT, D3D11_TEXTURE_ADDRESS_CLAMP, kRed, kGreen},
+    };
+    TestProgram textured;
+    BindTextured(textured);
+    ctx->OMSetRenderTargets(1, &rtv, nullptr);   // each draw covers the last
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BindTexture(c.texels, c.w, 1);
+        BindSampler(c.filter, c.address, green);
+        DrawVertices(quad, 4, sizeof(TexturedVertex));
+        EXPECT_EQ(Pixel(0, 4), c.left);
+        EXPECT_EQ(Pixel(7, 4), c.right);
+    }
+
+    // Two texels under a linear filter blend between them: pixel 3 (u = 0.31) lies between
+    // the texel centres, a little nearer the red one.
+    BindTexture(two, 2, 1);
+    BindSampler(D3D11_FILTER_MIN_MAG_MIP_LINEAR, D3D11_TEXTURE_ADDRESS_CLAMP, green);
+    DrawVertices(quad, 4, sizeof(TexturedVertex));
+    const Rgba mid = Pixel(3, 4);
+    EXPECT_GT(mid[0], 150);
+    EXPECT_LT(mid[0], 255);
+    EXPECT_GT(mid[1], 0);
+    EXPECT_LT(mid[1], 105);
 }
 
 TEST_F(D3D11GL, ClearsIgnoreWriteMasksAndScissor)
