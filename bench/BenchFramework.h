@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include <stb/stb_image_write.h>
 
 #include "TzAudioManager.h"
 #include "TzDirect3D.h"
@@ -38,6 +41,18 @@ inline void WaitForGpu()
 {
     uint8_t pixel[4];
     D3D11ReadRenderTargetPixels(TzDirect3D::GetInstance().m_backBuffer->m_rtv, 0, 0, 1, 1, pixel);
+}
+
+// The back buffer as it stands, written to a PNG file (to look at what a benchmark draws).
+inline bool WritePicture(const char* path)
+{
+    const int w = 1280, h = 720;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    if (!D3D11ReadRenderTargetPixels(TzDirect3D::GetInstance().m_backBuffer->m_rtv, 0, 0, w, h, rgba.data())) {
+        return false;
+    }
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return stbi_write_png(path, w, h, 4, rgba.data(), w * 4) != 0;
 }
 
 }  // namespace bench

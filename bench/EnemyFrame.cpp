@@ -21,12 +21,15 @@
 #include "GameManager.h"
 #include "HitEffectManager.h"
 #include "Player.h"
+#include "SlashTrail.h"
+#include "Wire.h"
 #include "TzAudioManager.h"
 #include "TzDirect3D.h"
 #include "TzModel.h"
 #include "TzShaderManager.h"
 #include "TzWindow.h"
 
+using DirectX::SimpleMath::Matrix;
 using DirectX::SimpleMath::Vector3;
 
 namespace {
@@ -113,6 +116,67 @@ void BM_GameFrameBothFiring(benchmark::State& state)
     state.counters["sparks"] = static_cast<double>(game.m_hitEffectManager->m_effects.size());
 }
 BENCHMARK(BM_GameFrameBothFiring)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The heaviest frame the game makes: high over the void planes beside the plateau, looking down
+// the course at both enemies; both fire this frame with their glows alive, at least 100 sparks
+// fly at the first, a full slash trail fades in view and the wire is out, pulling. Player, trail and
+// lists are put back between frames, untimed. With QM_BENCH_SHOT=file.png the 30th frame (the
+// wire reached by then) is written there, to see what is measured.
+void BM_GameFrameHeaviest(benchmark::State& state)
+{
+    RunningGameScope run(state);
+    if (!run.get()) return;
+    Game& game = *run.get();
+    Player& player = *game.m_player;
+    EnemyBulletManager& bullets = *game.m_enemyBulletManager;
+    const auto& enemies = game.m_enemyManager->m_enemies;
+    const Vector3 eye(60.0f, 300.0f, 520.0f);
+    const Vector3 anchor(-20.0f, 150.0f, 900.0f);
+    // A frame without the pull first: the wire shoots on the next pulling frame.
+    player.m_isPulling = false;
+    game.Frame();
+    Finish();
+    int frame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        player.m_pos = eye;
+        player.m_velocity = Vector3::Zero;
+        player.m_yaw = -6.0f;
+        player.m_pitch = 28.0f;
+        player.m_isAttached = true;
+        player.m_isPulling = true;
+        player.m_anchorPos = anchor;
+        bullets.Clear();
+        for (EnemyParent* enemy : enemies) {
+            bullets.AddEnergy(enemy->Position());
+        }
+        while (game.m_hitEffectManager->m_effects.size() < 100) {
+            game.m_hitEffectManager->Add(enemies.front()->Position(), false);
+        }
+        SlashTrail& trail = *game.m_slashTrail;
+        for (int i = 0; i < SlashTrail::kMaxMatrices; ++i) {
+            trail.m_matrices[i] = Matrix::CreateRotationY(-0.5f + 0.1f * static_cast<float>(i)) *
+                                  Matrix::CreateTranslation(eye + Vector3(0.0f, -4.0f, 12.0f));
+        }
+        trail.m_count = SlashTrail::kMaxMatrices;
+        trail.m_alpha = 1.0f;
+        state.ResumeTiming();
+        for (EnemyParent* enemy : enemies) {
+            bullets.AddBullet(enemy->m_mWorld);
+        }
+        game.Frame();
+        if (++frame == 30) {
+            if (const char* path = std::getenv("QM_BENCH_SHOT")) {
+                bench::WritePicture(path);
+            }
+        }
+        Finish();
+    }
+    state.counters["sparks"] = static_cast<double>(game.m_hitEffectManager->m_effects.size());
+    state.counters["bullets"] = static_cast<double>(bullets.m_bullets.size());
+    state.counters["wire"] = game.m_wire->m_isVisible ? 1.0 : 0.0;
+}
+BENCHMARK(BM_GameFrameHeaviest)->Unit(benchmark::kMillisecond);
 
 // The same view with nothing of the enemies' alive.
 void BM_GameFrameFacingEnemy(benchmark::State& state)

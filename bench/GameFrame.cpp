@@ -1,6 +1,6 @@
 // The game scene's frame as the loop runs it (update, light upload, clears, camera, the three
-// draw passes and the 2D pass), presented and finished on the GPU: from the start, and from a
-// view down over the void planes, where the translucent planes fill the screen. Run from a
+// draw passes and the 2D pass), presented and finished on the GPU: from the start, from a view
+// down over the void planes, where the translucent planes fill the screen, and from high above. Run from a
 // build folder (Data/ is relative) under a display; the software rasteriser runs 8 threads
 // unless LP_NUM_THREADS says otherwise:
 //   xvfb-run -a -s "-screen 0 1280x720x24" bench/bench_GameFrame
@@ -108,12 +108,17 @@ void RunFrames(benchmark::State& state, const Vector3& eye, float yaw, float pit
 const Vector3 kStart(0, 8, 0);
 // Over the first chasm, looking down at the planes below the stage.
 const Vector3 kOverVoid(0, 40, 240);
+// High beside the plateau, looking down the course: textured floors far below fill the view.
+const Vector3 kHighAbove(60, 300, 520);
 
 void BM_GameFrameStart(benchmark::State& state) { RunFrames(state, kStart, 0, 0, true); }
 BENCHMARK(BM_GameFrameStart)->Unit(benchmark::kMillisecond);
 
 void BM_GameFrameOverVoid(benchmark::State& state) { RunFrames(state, kOverVoid, 0, 60, true); }
 BENCHMARK(BM_GameFrameOverVoid)->Unit(benchmark::kMillisecond);
+
+void BM_GameFrameHighAbove(benchmark::State& state) { RunFrames(state, kHighAbove, -6, 28, true); }
+BENCHMARK(BM_GameFrameHighAbove)->Unit(benchmark::kMillisecond);
 
 // Where the time goes: the frame without Present, and issuing it on the CPU without waiting for
 // the rasteriser.
@@ -170,6 +175,11 @@ BENCHMARK(BM_OverVoidStageOnly)->Unit(benchmark::kMillisecond);
 void BM_OverVoidPlanesOnly(benchmark::State& state) { DrawPass(state, kOverVoid, 60, true); }
 BENCHMARK(BM_OverVoidPlanesOnly)->Unit(benchmark::kMillisecond);
 
+void BM_HighAboveStageOnly(benchmark::State& state) { DrawPass(state, kHighAbove, 28, false); }
+BENCHMARK(BM_HighAboveStageOnly)->Unit(benchmark::kMillisecond);
+
+void BM_HighAbovePlanesOnly(benchmark::State& state) { DrawPass(state, kHighAbove, 28, true); }
+BENCHMARK(BM_HighAbovePlanesOnly)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace d3d11gl {
 
@@ -266,8 +267,13 @@ bool Device::InitGL(UINT flags)
 
     const int version = epoxy_gl_version();
     m_caps.clipControl = version >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
-    m_caps.anisotropy = version >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    // Mesa's software rasterisers filter anisotropically with an elliptical average over every
+    // texel of the footprint: a textured floor seen from high above takes over 100 ms a frame
+    // there, against 20 ms trilinear. There anisotropic samplers filter trilinearly.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool isSoftware = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+    m_caps.anisotropy = !isSoftware && (version >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                                           epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"));
     if (m_caps.anisotropy)
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &m_caps.maxAnisotropy);
     m_caps.s3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
+
+#include <epoxy/gl.h>
 
 namespace {
 
@@ -422,6 +425,33 @@ TEST_F(D3D11GL, ATextureIsSampledWithTheSamplerTheProgramNamesForIt)
     DrawVertices(quad, 4, sizeof(TexturedVertex));
     EXPECT_EQ(Pixel(1, 4), kRed);
     EXPECT_EQ(Pixel(5, 4), kGreen);
+}
+
+TEST_F(D3D11GL, AnisotropicSamplersFilterTrilinearlyOnTheSoftwareRasteriser)
+{
+    // Mesa's software anisotropic filter (an elliptical average over the whole footprint) costs
+    // several times a frame's budget over a textured floor, so there it is left out.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer || !std::strstr(renderer, "llvmpipe"))
+        GTEST_SKIP() << "not the software rasteriser: " << (renderer ? renderer : "?");
+    // A 2 x 2 checker squeezed four texels a pixel in v: an anisotropic average greys it out.
+    const TexturedVertex quad[4] = {{-1, -1, 0.5f, 0, 16}, {-1, 1, 0.5f, 0, 0}, {1, -1, 0.5f, 1, 16}, {1, 1, 0.5f, 1, 0}};
+    const BYTE checker[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255};
+    const float none[4] = {0, 0, 0, 0};
+    TestProgram textured;
+    BindTextured(textured);
+    ctx->OMSetRenderTargets(1, &rtv, nullptr);
+    BindTexture(checker, 2, 2);
+    std::vector<Rgba> rows[2];
+    const D3D11_FILTER filters[2] = {D3D11_FILTER_ANISOTROPIC, D3D11_FILTER_MIN_MAG_MIP_LINEAR};
+    for (int i = 0; i < 2; ++i)
+    {
+        BindSampler(filters[i], D3D11_TEXTURE_ADDRESS_WRAP, none);
+        DrawVertices(quad, 4, sizeof(TexturedVertex));
+        for (int x = 0; x < 8; ++x)
+            rows[i].push_back(Pixel(x, 3));
+    }
+    EXPECT_EQ(rows[0], rows[1]);
 }
 
 TEST_F(D3D11GL, InputLayoutMustHoldEverySemanticTheProgramReads)
