@@ -3,7 +3,6 @@
 // the wire's held button, and both overlays at once. No device: the stage is empty.
 #include <gtest/gtest.h>
 
-
 #include "BgmPlayer.h"
 #include "Game.h"
 #include "GameManager.h"
