@@ -2,6 +2,7 @@
 #include "TzEffectShader.h"
 
 #include "TzDirect3D.h"
+#include "TzMeshVertex.h"
 #include "TzSafeRelease.h"
 
 extern const char g_glslEffectVS[];
@@ -21,13 +22,6 @@ const D3D11_INPUT_ELEMENT_DESC kEffectLayout[] = {
     {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 20, D3D11_INPUT_PER_VERTEX_DATA, 0},
 };
 
-const D3D11_INPUT_ELEMENT_DESC kMeshLayout[] = {
-    {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-    {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
-    {"NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 20, D3D11_INPUT_PER_VERTEX_DATA, 0},
-    {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, 32, D3D11_INPUT_PER_VERTEX_DATA, 0},
-};
-
 }  // namespace
 
 TzEffectShader::~TzEffectShader()
@@ -44,7 +38,7 @@ bool TzEffectShader::Init()
     const std::vector<BYTE> ps = D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, g_glslEffectPS, nullptr, 0, nullptr, 0, kPSTextures, 1);
     if (FAILED(device->CreateVertexShader(vs.data(), vs.size(), nullptr, &m_pVS)) ||
         FAILED(device->CreateInputLayout(kEffectLayout, 3, vs.data(), vs.size(), &m_pInputLayout)) ||
-        FAILED(device->CreateInputLayout(kMeshLayout, 4, vs.data(), vs.size(), &m_pInputLayoutMesh)) ||
+        FAILED(device->CreateInputLayout(kTzMeshVertexLayout, 4, vs.data(), vs.size(), &m_pInputLayoutMesh)) ||
         FAILED(device->CreatePixelShader(ps.data(), ps.size(), nullptr, &m_pPS))) {
         Release();
         return false;

@@ -2,6 +2,7 @@
 #include "TzStandardShader.h"
 
 #include "TzDirect3D.h"
+#include "TzMeshVertex.h"
 #include "TzSafeRelease.h"
 #include "TzModel.h"
 #include "TzTexture.h"
@@ -21,13 +22,6 @@ const D3D11_GLSL_BLOCK kVSBlocks[] = {{"cbObject", 0}, {"cbMaterial", 1}, {"cbCa
 const D3D11_GLSL_BLOCK kPSBlocks[] = {{"cbCamera", 7}, {"cbLight", 8}};
 // t0 to t2, all sampled with s0.
 const D3D11_GLSL_TEXTURE kPSTextures[] = {{"g_baseTex", 0, 0}, {"g_emissiveTex", 1, 0}, {"g_mrTex", 2, 0}};
-
-const D3D11_INPUT_ELEMENT_DESC kMeshLayout[] = {
-    {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D11_INPUT_PER_VERTEX_DATA, 0},
-    {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
-    {"NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 20, D3D11_INPUT_PER_VERTEX_DATA, 0},
-    {"COLOR", 0, DXGI_FORMAT_R8G8B8A8_UNORM, 0, 32, D3D11_INPUT_PER_VERTEX_DATA, 0},
-};
 
 ID3D11ShaderResourceView* ViewOf(const std::shared_ptr<TzTexture>& texture)
 {
@@ -49,7 +43,7 @@ bool TzStandardShader::Init()
     const std::vector<BYTE> vs = D3D11MakeGLSLBytecode(D3D11_GLSL_VERTEX_SHADER, g_glslStandardVS, kInputs, 4, kVSBlocks, 3, nullptr, 0);
     const std::vector<BYTE> ps = D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, g_glslStandardPS, nullptr, 0, kPSBlocks, 2, kPSTextures, 3);
     if (FAILED(device->CreateVertexShader(vs.data(), vs.size(), nullptr, &m_pVS)) ||
-        FAILED(device->CreateInputLayout(kMeshLayout, 4, vs.data(), vs.size(), &m_pInputLayout)) ||
+        FAILED(device->CreateInputLayout(kTzMeshVertexLayout, 4, vs.data(), vs.size(), &m_pInputLayout)) ||
         FAILED(device->CreatePixelShader(ps.data(), ps.size(), nullptr, &m_pPS))) {
         Release();
         return false;

@@ -23,18 +23,12 @@ using DirectX::SimpleMath::Vector3;
 
 namespace {
 
-class ResultScreenGL : public GLContextSuite {
+class ResultScreenGL : public GameDrawGLSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        GLContextSuite::SetUpTestSuite();
-        if (s_ctx->IsReady()) TzShaderManager::GetInstance().Init();
-    }
     static void TearDownTestSuite()
     {
         GameManager::GetInstance().m_sceneManager.Release();
-        TzShaderManager::GetInstance().Release();
-        GLContextSuite::TearDownTestSuite();
+        GameDrawGLSuite::TearDownTestSuite();
     }
 
     static float Lum(const Rgba& p) { return (p[0] + p[1] + p[2]) / (3 * 255.0f); }

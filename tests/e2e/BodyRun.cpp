@@ -29,7 +29,7 @@ bool IsCyan(const Image& image, int x, int y)
 
 Image LoadPng(const std::filesystem::path& path) { return qmtest::LoadPng(path, 3); }
 
-class BodyRun : public ::testing::Test {
+class BodyRun : public qmtest::RunnerSuite {
 protected:
     // The title's click at 30 gives the run from frame 51.
     static constexpr int kSwingPress = 70;
@@ -42,37 +42,17 @@ protected:
 
     static void SetUpTestSuite()
     {
-        s_dir = new qmtest::TempDir("bodyrun");
+        OpenFolder("bodyrun");
         std::ofstream script(*s_dir / "body.txt");
         script << "30 LBUTTON\n" << kSwingPress << " RBUTTON\n" << kShot << " LBUTTON\n" << kRelease << " LBUTTON\n";
         script.close();
-        std::vector<std::string> args = {"--frames", std::to_string(kFrames), "--script", (*s_dir / "body.txt").string(),
-                                         "--trace", (*s_dir / "trace.txt").string()};
-        for (int frame : {kSwingPress - 1, kSlashShot, kBeforeShot, kWireShot}) {
-            args.insert(args.end(), {"--shot", std::to_string(frame) + ":" + Shot(frame).string()});
-        }
-        s_status = qmtest::RunRunner(args);
-        s_trace = qmtest::ReadTrace(*s_dir / "trace.txt");
+        Run({"--frames", std::to_string(kFrames), "--script", (*s_dir / "body.txt").string()},
+            {kSwingPress - 1, kSlashShot, kBeforeShot, kWireShot});
     }
 
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-
-    static std::filesystem::path Shot(int frame) { return *s_dir / ("frame" + std::to_string(frame) + ".png"); }
     static float Number(int frame, const char* key) { return s_trace.at(frame).Get(key); }
     static std::string Word(int frame, const char* key) { return s_trace.at(frame).Word(key); }
-
-    static qmtest::TempDir* s_dir;
-    static int s_status;
-    static std::map<int, TraceFrame> s_trace;
 };
-
-qmtest::TempDir* BodyRun::s_dir = nullptr;
-int BodyRun::s_status = -1;
-std::map<int, TraceFrame> BodyRun::s_trace;
 
 TEST_F(BodyRun, RightButtonWindsUpSlashesTenFramesAndReturnsToRest)
 {

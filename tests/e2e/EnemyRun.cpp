@@ -4,17 +4,15 @@
 // player in until it lets go at the enemy's body; the katana cuts it down into a burst of sparks,
 // clearing its bullet and glow. Reads the runner's trace and compares screenshots.
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "RunnerRun.h"
 #include "WavFile.h"
 
 namespace {
@@ -40,64 +38,37 @@ struct GameLine {
     }
 };
 
-// The Game lines of a trace by frame. Keys this test does not know take one word, but for the
-// three-word pos and vel; enemystates has one word per enemy, as many as enemies said.
+// The Game lines of a trace by frame; a number the line lacks stays as GameLine has it.
 std::map<int, GameLine> ReadGameTrace(const std::filesystem::path& path)
 {
     std::map<int, GameLine> lines;
-    std::ifstream file(path);
-    std::string text;
-    while (std::getline(file, text)) {
-        std::istringstream words(text);
-        std::string key, scene;
-        int frame = 0;
-        words >> key >> frame >> key >> scene;
-        if (scene != "Game") continue;
+    for (const auto& [frame, trace] : qmtest::ReadTrace(path)) {
+        if (trace.scene != "Game") continue;
         GameLine line;
-        size_t enemies = 0;
-        std::string skip;
-        while (words >> key) {
-            if (key == "pos") words >> line.pos[0] >> line.pos[1] >> line.pos[2];
-            else if (key == "vel") words >> skip >> skip >> skip;
-            else if (key == "aim") {
-                // "inf" when the look meets nothing, which the stream's own float reading refuses.
-                words >> skip;
-                line.aim = std::strtof(skip.c_str(), nullptr);
-            }
-            else if (key == "attached") words >> line.attached;
-            else if (key == "down") words >> line.down;
-            else if (key == "reached") words >> line.reached;
-            else if (key == "swing") words >> line.swing;
-            else if (key == "enemies") words >> enemies;
-            else if (key == "enemystates") {
-                line.states.resize(enemies);
-                for (std::string& state : line.states) words >> state;
-            } else if (key == "bullets") words >> line.bullets;
-            else if (key == "glows") words >> line.glows;
-            else if (key == "sparks") words >> line.sparks;
-            else words >> skip;
+        if (trace.Has("pos")) {
+            for (size_t i = 0; i < 3; ++i) line.pos[i] = trace.Get("pos", i);
         }
+        // "inf" when the look meets nothing.
+        if (trace.Has("aim")) line.aim = trace.Get("aim");
+        auto whole = [&](const char* key, int& value) {
+            if (trace.Has(key)) value = std::atoi(trace.Word(key).c_str());
+        };
+        whole("attached", line.attached);
+        whole("down", line.down);
+        whole("reached", line.reached);
+        whole("swing", line.swing);
+        whole("bullets", line.bullets);
+        whole("glows", line.glows);
+        whole("sparks", line.sparks);
+        if (trace.Has("enemystates")) line.states = trace.words.at("enemystates");
         lines[frame] = line;
     }
     return lines;
 }
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-};
+using qmtest::Image;
 
-Image LoadPng(const std::filesystem::path& path)
-{
-    Image image;
-    int channels = 0;
-    if (unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3)) {
-        image.rgb.assign(data, data + static_cast<size_t>(image.width) * image.height * 3);
-        stbi_image_free(data);
-    }
-    return image;
-}
+Image LoadPng(const std::filesystem::path& path) { return qmtest::LoadPng(path, 3); }
 
 // Pixels of the box (x0, y0)-(x1, y1) that are brighter in b than in a by more than 40 in sum.
 int BrighterPixels(const Image& a, const Image& b, int x0, int y0, int x1, int y1)
@@ -105,9 +76,10 @@ int BrighterPixels(const Image& a, const Image& b, int x0, int y0, int x1, int y
     int count = 0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            const size_t i = (static_cast<size_t>(y) * a.width + x) * 3;
-            const int sa = a.rgb[i] + a.rgb[i + 1] + a.rgb[i + 2];
-            const int sb = b.rgb[i] + b.rgb[i + 1] + b.rgb[i + 2];
+            const unsigned char* pa = a.At(x, y);
+            const unsigned char* pb = b.At(x, y);
+            const int sa = pa[0] + pa[1] + pa[2];
+            const int sb = pb[0] + pb[1] + pb[2];
             if (sb - sa > 40) ++count;
         }
     }
@@ -120,12 +92,10 @@ protected:
     // frames.
     static int Run(const std::string& name, const char* spawn, int frames, const std::vector<int>& shots)
     {
-        std::ostringstream command;
-        command << "cd '" QM_BINARY_DIR "' && '" QM_BINARY_DIR "/tools/Runner' --spawn " << spawn << " --frames " << frames
-                << " --script '" QM_SOURCE_DIR "/tests/e2e/" << name << ".script' --trace '"
-                << (*s_dir / (name + ".trace")).string() << "'";
-        for (int frame : shots) command << " --shot " << frame << ":'" << Shot(name, frame).string() << "'";
-        return std::system(command.str().c_str());
+        std::vector<std::string> args = {"--spawn", spawn, "--frames", std::to_string(frames), "--script",
+                                         qmtest::E2eScript(name).string(), "--trace", (*s_dir / (name + ".trace")).string()};
+        for (int frame : shots) args.insert(args.end(), {"--shot", std::to_string(frame) + ":" + Shot(name, frame).string()});
+        return qmtest::RunRunner(args);
     }
 
     // Pixels of the box that are near white (every channel above 230).
@@ -134,7 +104,7 @@ protected:
         int count = 0;
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x) {
-                const unsigned char* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+                const unsigned char* p = image.At(x, y);
                 if (p[0] > 230 && p[1] > 230 && p[2] > 230) ++count;
             }
         }

@@ -22,7 +22,7 @@ std::string Word(const TraceLine& line, const std::string& key, size_t index = 0
 
 float Number(const TraceLine& line, const std::string& key, size_t index = 0) { return line.Get(key, index); }
 
-class FallRetry : public ::testing::Test {
+class FallRetry : public qmtest::RunnerSuite {
 protected:
     static constexpr int kFrames = 300;
     static constexpr int kFadePress = 200;
@@ -34,23 +34,14 @@ protected:
 
     static void SetUpTestSuite()
     {
-        s_dir = new qmtest::TempDir("fallretry");
-        s_status = qmtest::RunRunner({"--frames", std::to_string(kFrames), "--script",
-                                      qmtest::E2eScript("FallRetry").string(), "--trace", (*s_dir / "trace.txt").string(),
-                                      "--shot", std::to_string(kWaitingShot) + ":" + (*s_dir / "down.png").string()});
-        s_trace = qmtest::ReadTrace(*s_dir / "trace.txt");
+        OpenFolder("fallretry");
+        Run({"--frames", std::to_string(kFrames), "--script", qmtest::E2eScript("FallRetry").string()}, {kWaitingShot});
         for (const auto& [frame, line] : s_trace) {
             if (Word(line, "overlay") == "down") {
                 s_downFrame = frame;
                 break;
             }
         }
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
     }
 
     void SetUp() override
@@ -64,16 +55,8 @@ protected:
         ASSERT_LE(s_downFrame + 80, kWaitingShot);
     }
 
-    static qmtest::TempDir* s_dir;
-    static int s_status;
-    static std::map<int, TraceLine> s_trace;
-    static int s_downFrame;
+    inline static int s_downFrame = 0;
 };
-
-qmtest::TempDir* FallRetry::s_dir = nullptr;
-int FallRetry::s_status = -1;
-std::map<int, TraceLine> FallRetry::s_trace;
-int FallRetry::s_downFrame = 0;
 
 TEST_F(FallRetry, WalkingOffTheStartDeckFallsBelowTheLineAndTheScreenComesUpTheFrameAfter)
 {
@@ -149,7 +132,7 @@ TEST_F(FallRetry, ButtonHeldFromTheClickDoesNotFireTheWireUntilPressedAgain)
 
 TEST_F(FallRetry, ScreenshotShowsTheGameOverImageAtFourFifthsOverTheFrozenRun)
 {
-    const qmtest::Image shotImage = qmtest::LoadPng(*s_dir / "down.png", 3);
+    const qmtest::Image shotImage = qmtest::LoadPng(Shot(kWaitingShot), 3);
     const qmtest::Image overlay = qmtest::LoadPng(QM_BINARY_DIR "/Data/Texture/SystemDownScreen.png", 4);
     ASSERT_EQ(shotImage.width, 1280);
     ASSERT_EQ(shotImage.height, 720);

@@ -26,37 +26,17 @@ constexpr int kShot = 266;
 constexpr int kLookWhileHanging = 370;
 constexpr int kWallJump = 400;
 
-class MovesRun : public ::testing::Test {
+class MovesRun : public qmtest::RunnerSuite {
 protected:
     static void SetUpTestSuite()
     {
-        s_dir = new qmtest::TempDir("moves");
-        s_status = qmtest::RunRunner({"--script", qmtest::E2eScript("Moves").string(), "--frames",
-                                      std::to_string(kFrames), "--trace", (*s_dir / "trace.txt").string(), "--shot",
-                                      std::to_string(kSpawnShot) + ":" + Shot(kSpawnShot).string(), "--shot",
-                                      std::to_string(kHangShot) + ":" + Shot(kHangShot).string()});
-        s_trace = qmtest::ReadTrace(*s_dir / "trace.txt");
+        OpenFolder("moves");
+        Run({"--script", qmtest::E2eScript("Moves").string(), "--frames", std::to_string(kFrames)}, {kSpawnShot, kHangShot});
     }
-
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-
-    static std::filesystem::path Shot(int frame) { return *s_dir / ("frame" + std::to_string(frame) + ".png"); }
 
     static float Y(int frame) { return s_trace[frame].Get("pos", 1); }
     static float Z(int frame) { return s_trace[frame].Get("pos", 2); }
-
-    static qmtest::TempDir* s_dir;
-    static int s_status;
-    static std::map<int, TraceFrame> s_trace;
 };
-
-qmtest::TempDir* MovesRun::s_dir = nullptr;
-int MovesRun::s_status = -1;
-std::map<int, TraceFrame> MovesRun::s_trace;
 
 TEST_F(MovesRun, WalksAndJumpsTheTwoGaps)
 {

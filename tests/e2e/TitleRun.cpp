@@ -19,7 +19,7 @@ using qmtest::Image;
 using qmtest::LoadPng;
 using qmtest::TraceFrame;
 
-class TitleRun : public ::testing::Test {
+class TitleRun : public qmtest::RunnerSuite {
 protected:
     static constexpr int kClickFrame = 61;
     static constexpr int kFrames = 85;
@@ -27,33 +27,11 @@ protected:
 
     static void SetUpTestSuite()
     {
-        s_dir = new qmtest::TempDir("titlerun");
-        std::vector<std::string> args = {"--frames", std::to_string(kFrames), "--script",
-                                         qmtest::E2eScript("TitleClick").string(), "--trace",
-                                         (*s_dir / "trace.txt").string()};
-        for (int frame : {kWaitingShot, kClickFrame + 18, kClickFrame + 19, kClickFrame + 20, kFrames}) {
-            args.insert(args.end(), {"--shot", std::to_string(frame) + ":" + Shot(frame).string()});
-        }
-        s_status = qmtest::RunRunner(args);
-        s_trace = qmtest::ReadTrace(*s_dir / "trace.txt");
+        OpenFolder("titlerun");
+        Run({"--frames", std::to_string(kFrames), "--script", qmtest::E2eScript("TitleClick").string()},
+            {kWaitingShot, kClickFrame + 18, kClickFrame + 19, kClickFrame + 20, kFrames});
     }
-
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-
-    static std::filesystem::path Shot(int frame) { return *s_dir / ("frame" + std::to_string(frame) + ".png"); }
-
-    static qmtest::TempDir* s_dir;
-    static int s_status;
-    static std::map<int, TraceFrame> s_trace;
 };
-
-qmtest::TempDir* TitleRun::s_dir = nullptr;
-int TitleRun::s_status = -1;
-std::map<int, TraceFrame> TitleRun::s_trace;
 
 TEST_F(TitleRun, RunnerRunsEveryFrameOnTheTitle)
 {

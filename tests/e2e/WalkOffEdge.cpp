@@ -16,30 +16,14 @@ constexpr int kFrames = 220;
 constexpr int kFirstGameFrame = 51;  // the click at frame 30, the fade's 21st update at 50
 constexpr int kFirstWalkFrame = 55;
 
-class WalkOffEdge : public ::testing::Test {
+class WalkOffEdge : public qmtest::RunnerSuite {
 protected:
     static void SetUpTestSuite()
     {
-        s_dir = new qmtest::TempDir("walkoff");
-        s_status = qmtest::RunRunner({"--script", qmtest::E2eScript("WalkOffEdge").string(), "--frames",
-                                      std::to_string(kFrames), "--trace", (*s_dir / "trace.txt").string()});
-        s_trace = qmtest::ReadTrace(*s_dir / "trace.txt");
+        OpenFolder("walkoff");
+        Run({"--script", qmtest::E2eScript("WalkOffEdge").string(), "--frames", std::to_string(kFrames)});
     }
-
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-
-    static qmtest::TempDir* s_dir;
-    static int s_status;
-    static std::map<int, TraceFrame> s_trace;
 };
-
-qmtest::TempDir* WalkOffEdge::s_dir = nullptr;
-int WalkOffEdge::s_status = -1;
-std::map<int, TraceFrame> WalkOffEdge::s_trace;
 
 TEST_F(WalkOffEdge, TheTitlesClickStartsARunAtTheSpawnPoint)
 {

@@ -34,6 +34,32 @@ protected:
     }
     static const std::shared_ptr<TzTexture>& White() { return TzDirect3D::GetInstance().m_texWhite; }
 
+    // The shader manager up, the frame cleared to grey, a camera at (0, 0, -5) looking along +z
+    // and ambient light only (so a colour on screen is the albedo); the standard shader is set
+    // on the device with no transform of its own.
+    static TzShaderManager& StartStandardShaderInAmbientLight() {
+        TzShaderManager& shaders = TzShaderManager::GetInstance();
+        shaders.Init();
+        TzDirect3D& d3d = TzDirect3D::GetInstance();
+        const float clear[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+        d3d.m_pDeviceContext->ClearRenderTargetView(d3d.m_backBuffer->m_rtv, clear);
+        d3d.m_pDeviceContext->ClearDepthStencilView(d3d.m_zBuffer->m_dsv, D3D11_CLEAR_DEPTH, 1.0f, 0);
+        using namespace DirectX;
+        shaders.m_cbCamera.m_work.g_mV = Matrix(XMMatrixLookAtLH(Vector3(0, 0, -5), Vector3(0, 0, 0), Vector3(0, 1, 0)));
+        shaders.m_cbCamera.m_work.g_mP =
+            Matrix(XMMatrixPerspectiveFovLH(60.0f * 0.017453292f, 1280.0f / 720.0f, 0.01f, 1000.0f));
+        shaders.m_cbCamera.m_work.g_CamPos = Vector3(0, 0, -5);
+        shaders.m_cbCamera.m_isDirty = true;
+        shaders.m_cbCamera.Write();
+        shaders.m_cbLight.m_work.g_AmbientLight = Vector3(1, 1, 1);
+        shaders.m_cbLight.m_work.g_DL_Color = Vector3(0, 0, 0);
+        shaders.m_cbLight.m_isDirty = true;
+        shaders.m_cbLight.Write();
+        shaders.m_standardShader.SetToDevice();
+        shaders.m_standardShader.m_mTransform = Matrix::Identity;
+        return shaders;
+    }
+
     TempDir m_dir;
 };
 
@@ -262,27 +288,7 @@ TEST_F(TzModelGL, StandardShaderDrawsTheGeometryInItsBaseColour) {
     TzModel* model = Get(cache, m_dir / "square.gltf");
     ASSERT_EQ(model->m_nodes.size(), 1u);
 
-    TzShaderManager& shaders = TzShaderManager::GetInstance();
-    shaders.Init();
-    TzDirect3D& d3d = TzDirect3D::GetInstance();
-    const float clear[4] = {0.4f, 0.4f, 0.4f, 1.0f};
-    d3d.m_pDeviceContext->ClearRenderTargetView(d3d.m_backBuffer->m_rtv, clear);
-    d3d.m_pDeviceContext->ClearDepthStencilView(d3d.m_zBuffer->m_dsv, D3D11_CLEAR_DEPTH, 1.0f, 0);
-
-    // Camera at (0, 0, -5) looking along +z; ambient light only, so the colour is the albedo.
-    using namespace DirectX;
-    shaders.m_cbCamera.m_work.g_mV = Matrix(XMMatrixLookAtLH(Vector3(0, 0, -5), Vector3(0, 0, 0), Vector3(0, 1, 0)));
-    shaders.m_cbCamera.m_work.g_mP = Matrix(XMMatrixPerspectiveFovLH(60.0f * 0.017453292f, 1280.0f / 720.0f, 0.01f, 1000.0f));
-    shaders.m_cbCamera.m_work.g_CamPos = Vector3(0, 0, -5);
-    shaders.m_cbCamera.m_isDirty = true;
-    shaders.m_cbCamera.Write();
-    shaders.m_cbLight.m_work.g_AmbientLight = Vector3(1, 1, 1);
-    shaders.m_cbLight.m_work.g_DL_Color = Vector3(0, 0, 0);
-    shaders.m_cbLight.m_isDirty = true;
-    shaders.m_cbLight.Write();
-
-    shaders.m_standardShader.SetToDevice();
-    shaders.m_standardShader.m_mTransform = Matrix::Identity;
+    TzShaderManager& shaders = StartStandardShaderInAmbientLight();
     shaders.m_standardShader.DrawModel(model);
 
     // A hand-made mesh with six faces: only 4 and 5 (a square right of centre) in subset 0.
@@ -368,24 +374,7 @@ TEST_F(TzModelGL, JpegMaterialTextureIsDrawnOnTheModel) {
     ASSERT_NE(mat.BaseColorTex->m_srv, nullptr);
     EXPECT_EQ(mat.BaseColorTex->m_desc.Width, 16u);
 
-    TzShaderManager& shaders = TzShaderManager::GetInstance();
-    shaders.Init();
-    TzDirect3D& d3d = TzDirect3D::GetInstance();
-    const float clear[4] = {0.4f, 0.4f, 0.4f, 1.0f};
-    d3d.m_pDeviceContext->ClearRenderTargetView(d3d.m_backBuffer->m_rtv, clear);
-    d3d.m_pDeviceContext->ClearDepthStencilView(d3d.m_zBuffer->m_dsv, D3D11_CLEAR_DEPTH, 1.0f, 0);
-    using namespace DirectX;
-    shaders.m_cbCamera.m_work.g_mV = Matrix(XMMatrixLookAtLH(Vector3(0, 0, -5), Vector3(0, 0, 0), Vector3(0, 1, 0)));
-    shaders.m_cbCamera.m_work.g_mP = Matrix(XMMatrixPerspectiveFovLH(60.0f * 0.017453292f, 1280.0f / 720.0f, 0.01f, 1000.0f));
-    shaders.m_cbCamera.m_work.g_CamPos = Vector3(0, 0, -5);
-    shaders.m_cbCamera.m_isDirty = true;
-    shaders.m_cbCamera.Write();
-    shaders.m_cbLight.m_work.g_AmbientLight = Vector3(1, 1, 1);
-    shaders.m_cbLight.m_work.g_DL_Color = Vector3(0, 0, 0);
-    shaders.m_cbLight.m_isDirty = true;
-    shaders.m_cbLight.Write();
-    shaders.m_standardShader.SetToDevice();
-    shaders.m_standardShader.m_mTransform = Matrix::Identity;
+    TzShaderManager& shaders = StartStandardShaderInAmbientLight();
     shaders.m_standardShader.DrawModel(model);
 
     // The square spans about 640 +- 125 px; sample each half well inside it.

@@ -33,6 +33,15 @@ std::shared_ptr<TzTexture> SolidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t
     return texture;
 }
 
+// White one-texel base-colour, metal-roughness and emissive textures, so the records alone
+// give the colour.
+void SetWhiteTextures(TzMaterial& material)
+{
+    material.BaseColorTex = SolidTexture(255, 255, 255, 255);
+    material.MetallicRoughnessTex = SolidTexture(255, 255, 255, 255);
+    material.EmissiveTex = SolidTexture(255, 255, 255, 255);
+}
+
 Vector4 TexelOf(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
     return Vector4(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
@@ -159,8 +168,8 @@ protected:
         const float clear[4] = {0.1f, 0.2f, 0.3f, 1.0f};
         ClearTargets(clear);
     }
-    // Draws the scene's quad (or the given model) with the records of this test.
-    void Draw(const Scene& s, TzModel* model = nullptr)
+    // Hands this test's camera, light and object records to the shaders; the standard shader.
+    TzStandardShader& WriteRecords()
     {
         TzShaderManager& sm = TzShaderManager::GetInstance();
         sm.m_cbCamera.m_work = m_camera;
@@ -172,6 +181,13 @@ protected:
         TzStandardShader& shader = sm.m_standardShader;
         shader.m_cbObject.m_work = m_object;
         shader.m_cbObject.m_isDirty = true;
+        return shader;
+    }
+
+    // Draws the scene's quad (or the given model) with the records of this test.
+    void Draw(const Scene& s, TzModel* model = nullptr)
+    {
+        TzStandardShader& shader = WriteRecords();
 
         TzModel quad;
         if (!model) {
@@ -210,6 +226,15 @@ protected:
             EXPECT_NEAR(got.b, ToByte(ref.z), 2);
             EXPECT_NEAR(got.a, ToByte(ref.w), 1);
         }
+    }
+
+    // The one point light of the lit cases: radius 3, near the quad.
+    void SetNearPointLight()
+    {
+        m_light.g_PL_Num = 1;
+        m_light.g_PL[0].pos = Vector3(0.1f, 0.2f, 0.0f);
+        m_light.g_PL[0].radius = 3.0f;
+        m_light.g_PL[0].color = Vector3(1.0f, 0.5f, 0.25f);
     }
 
     void ExpectBackground(int x, int y)
@@ -293,10 +318,7 @@ TEST_F(StandardShaderGL, LitColourMatchesTheFormulas)
         m_light.g_DL_Color = c.lightColour;
         m_light.g_AmbientLight = c.ambient;
         if (c.pointLights) {
-            m_light.g_PL_Num = 1;
-            m_light.g_PL[0].pos = Vector3(0.1f, 0.2f, 0.0f);
-            m_light.g_PL[0].radius = 3.0f;
-            m_light.g_PL[0].color = Vector3(1.0f, 0.5f, 0.25f);
+            SetNearPointLight();
         }
         Draw(c.scene);
         ExpectReference(c.scene);
@@ -310,10 +332,7 @@ TEST_F(StandardShaderGL, PointLightInReachChangesTheColour)
     m_light.g_DL_Dir = Vector3(0, -1, 0);   // perpendicular to the quad: no directional diffuse
     Draw(s);
     const Rgba8 without = Pixel(640, 360);
-    m_light.g_PL_Num = 1;
-    m_light.g_PL[0].pos = Vector3(0.1f, 0.2f, 0.0f);
-    m_light.g_PL[0].radius = 3.0f;
-    m_light.g_PL[0].color = Vector3(1.0f, 0.5f, 0.25f);
+    SetNearPointLight();
     Draw(s);
     const Rgba8 with = Pixel(640, 360);
     EXPECT_GT(with.r, without.r + 20);
@@ -525,9 +544,7 @@ struct ThreeNodeModel {
     ThreeNodeModel()
     {
         model.m_materials.resize(1);
-        model.m_materials[0].BaseColorTex = SolidTexture(255, 255, 255, 255);
-        model.m_materials[0].MetallicRoughnessTex = SolidTexture(255, 255, 255, 255);
-        model.m_materials[0].EmissiveTex = SolidTexture(255, 255, 255, 255);
+        SetWhiteTextures(model.m_materials[0]);
         model.m_materials[0].BaseColor = Vector4(1, 0, 0, 1);
         model.m_nodes.resize(4);   // node 1 has no mesh
         const float xs[3] = {-0.9f, -0.3f, 0.3f};
@@ -538,6 +555,23 @@ struct ThreeNodeModel {
             node.Mesh = QuadMesh(xs[i], -0.2f, xs[i] + 0.4f, 0.2f, 0xFFFFFFFF, {{0, 0, 2}});
             node.LocalTransform = Matrix::CreateTranslation(0, 0.5f, 0);
         }
+    }
+};
+
+// Materials green (0) and red (1), and two nodes: node 0 the left half of the screen in green,
+// node 1 left for the test to fill.
+struct GreenThenRedModel {
+    TzModel model;
+    GreenThenRedModel()
+    {
+        model.m_materials.resize(2);
+        for (TzMaterial& mat : model.m_materials) {
+            SetWhiteTextures(mat);
+        }
+        model.m_materials[0].BaseColor = Vector4(0, 1, 0, 1);
+        model.m_materials[1].BaseColor = Vector4(1, 0, 0, 1);
+        model.m_nodes.resize(2);
+        model.m_nodes[0].Mesh = QuadMesh(-1, -1, 0, 1, 0xFFFFFFFF, {{0, 0, 2}});
     }
 };
 
@@ -558,13 +592,7 @@ TEST_F(StandardShaderGL, NodesUseTheirOwnMatrixUnlessOneIsGiven)
     SetUp();
     m_object.g_LightEnable = 0;
     const std::vector<Matrix> transforms = {Matrix::CreateTranslation(0, -0.5f, 0)};
-    TzShaderManager& sm = TzShaderManager::GetInstance();
-    sm.m_cbCamera.m_work = m_camera;
-    sm.m_cbCamera.m_isDirty = true;
-    sm.m_cbCamera.Write();
-    TzStandardShader& shader = sm.m_standardShader;
-    shader.m_cbObject.m_work = m_object;
-    shader.m_cbObject.m_isDirty = true;
+    TzStandardShader& shader = WriteRecords();
     shader.SetToDevice();
     shader.m_mTransform = Matrix::CreateTranslation(0.1f, 0, 0);   // applied after the node matrix
     shader.DrawModel(&m.model, &transforms);
@@ -578,18 +606,9 @@ TEST_F(StandardShaderGL, NodesUseTheirOwnMatrixUnlessOneIsGiven)
 TEST_F(StandardShaderGL, EmptySubsetBindsNoMaterialAndNullModelDrawsNothing)
 {
     m_object.g_LightEnable = 0;
-    TzModel model;
-    model.m_materials.resize(2);
-    for (TzMaterial& mat : model.m_materials) {
-        mat.BaseColorTex = SolidTexture(255, 255, 255, 255);
-        mat.MetallicRoughnessTex = SolidTexture(255, 255, 255, 255);
-        mat.EmissiveTex = SolidTexture(255, 255, 255, 255);
-    }
-    model.m_materials[0].BaseColor = Vector4(0, 1, 0, 1);
-    model.m_materials[1].BaseColor = Vector4(1, 0, 0, 1);
-    model.m_nodes.resize(2);
+    GreenThenRedModel m;
+    TzModel& model = m.model;
     // Node 0 binds green; node 1 names red in an empty subset, then draws with what is bound.
-    model.m_nodes[0].Mesh = QuadMesh(-1, -1, 0, 1, 0xFFFFFFFF, {{0, 0, 2}});
     model.m_nodes[1].Mesh = QuadMesh(0, -1, 1, 1, 0xFFFFFFFF, {{1, 0, 0}, {-1, 0, 2}});
     Draw(Scene{}, &model);
     const Rgba8 left = Pixel(300, 360);
@@ -605,18 +624,9 @@ TEST_F(StandardShaderGL, EmptySubsetBindsNoMaterialAndNullModelDrawsNothing)
 
 TEST_F(StandardShaderGL, MaterialNumberOutsideTheListDrawsWithWhatIsBound)
 {
-    TzModel model;
-    model.m_materials.resize(2);
-    for (TzMaterial& mat : model.m_materials) {
-        mat.BaseColorTex = SolidTexture(255, 255, 255, 255);
-        mat.MetallicRoughnessTex = SolidTexture(255, 255, 255, 255);
-        mat.EmissiveTex = SolidTexture(255, 255, 255, 255);
-    }
-    model.m_materials[0].BaseColor = Vector4(0, 1, 0, 1);
-    model.m_materials[1].BaseColor = Vector4(1, 0, 0, 1);
-    model.m_nodes.resize(2);
+    GreenThenRedModel m;
+    TzModel& model = m.model;
     // Node 0 binds green; node 1 names a material the list does not have, as -1 would.
-    model.m_nodes[0].Mesh = QuadMesh(-1, -1, 0, 1, 0xFFFFFFFF, {{0, 0, 2}});
     for (int number : {2, 3, 1000, std::numeric_limits<int32_t>::max(), -2, std::numeric_limits<int32_t>::min()}) {
         SCOPED_TRACE(testing::Message() << "material " << number);
         SetUp();
@@ -634,9 +644,7 @@ TEST_F(StandardShaderGL, OneUploadPerMeshNodeAndPerSubsetWithAMaterial)
     m_object.g_LightEnable = 0;
     TzModel model;
     model.m_materials.resize(1);
-    model.m_materials[0].BaseColorTex = SolidTexture(255, 255, 255, 255);
-    model.m_materials[0].MetallicRoughnessTex = SolidTexture(255, 255, 255, 255);
-    model.m_materials[0].EmissiveTex = SolidTexture(255, 255, 255, 255);
+    SetWhiteTextures(model.m_materials[0]);
     model.m_nodes.resize(2);   // node 0 without a mesh
     model.m_nodes[1].Mesh = QuadMesh(-1, -1, 1, 1, 0xFFFFFFFF, {{0, 0, 1}, {0, 1, 1}, {0, 2, 0}});
     Draw(Scene{}, &model);   // warm: programs linked, records uploaded once

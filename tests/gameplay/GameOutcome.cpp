@@ -3,19 +3,15 @@
 // the wire's held button, and both overlays at once. No device: the stage is empty.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-
 #include "BgmPlayer.h"
 #include "Game.h"
 #include "GameManager.h"
 #include "Player.h"
 #include "ResultScreen.h"
+#include "SoundFolderSuite.h"
 #include "SystemDownScreen.h"
 #include "TitleScene.h"
-#include "TzAudioManager.h"
 #include "TzSoundInstance.h"
-#include "WavFile.h"
 #include "win32/Win32.h"
 #include "win32/Win32Script.h"
 
@@ -23,46 +19,18 @@ using DirectX::SimpleMath::Vector3;
 
 namespace {
 
-class GameOutcomeTest : public ::testing::Test {
+class GameOutcomeTest : public SceneSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = std::make_unique<qmtest::TempDir>("gameoutcome");
-        std::filesystem::create_directories(*s_dir / "Data/Sound/BGM");
-        const qmtest::WavSpec spec;
-        const auto tone = qmtest::Tone(static_cast<int>(spec.sampleRate / 20), 1, 440.0f, spec.sampleRate, 0.5f);
-        qmtest::WriteBytes(*s_dir / "Data/Sound/BGM/GameBGM.Wav", qmtest::MakeWav(spec, tone));
-        std::filesystem::current_path(s_dir->Path());
-        ASSERT_TRUE(TzAudioManager::GetInstance().Init());
-    }
-
-    static void TearDownTestSuite()
-    {
-        GameManager::GetInstance().m_sceneManager.Release();
-        BgmPlayer::GetInstance().m_bgmInstance.reset();
-        BgmPlayer::GetInstance().m_bgmEffect.reset();
-        TzAudioManager::GetInstance().Release();
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
-        s_dir.reset();
-    }
+    static void SetUpTestSuite() { OpenFolder("gameoutcome", {"BGM/GameBGM.Wav"}, 0.05f, 440.0f); }
 
     void SetUp() override
     {
-        Win32ScriptReleaseAllKeys();
+        SceneSuite::SetUp();
         GameManager& gm = GameManager::GetInstance();
-        gm.m_clickLatch = false;
         gm.m_spawnPos = Vector3(0.0f, 8.0f, 0.0f);
         gm.m_playSeconds = 0;
         gm.m_retryCount = 0;
     }
-
-    void TearDown() override
-    {
-        Win32ScriptReleaseAllKeys();
-        GameManager::GetInstance().m_sceneManager.Release();
-    }
-
-    static Scene* Requested() { return GameManager::GetInstance().m_sceneManager.m_nextScene; }
 
     // Puts the player somewhere at rest; the outcome tests of the next update see it there.
     static void Place(Game& game, const Vector3& pos)
@@ -70,11 +38,7 @@ protected:
         game.m_player->m_pos = pos;
         game.m_player->m_velocity = Vector3::Zero;
     }
-
-    static std::unique_ptr<qmtest::TempDir> s_dir;
 };
-
-std::unique_ptr<qmtest::TempDir> GameOutcomeTest::s_dir;
 
 TEST_F(GameOutcomeTest, OverlayComesUpInTheUpdateAfterTheLineIsCrossedAndFreezesTheRun)
 {

@@ -2,42 +2,25 @@
 // fade, the right-aligned digits stepping 31 pixels, the grade cut at the right edge, and the
 // whole loop through the scene manager from the goal line to the title.
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
-#include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "BgmPlayer.h"
 #include "Game.h"
 #include "GameManager.h"
-#include "GLTestContext.h"
+#include "GLContextSuite.h"
 #include "Player.h"
 #include "ResultScreen.h"
 #include "SystemDownScreen.h"
 #include "TitleScene.h"
 #include "TzDirect3D.h"
 #include "TzShaderManager.h"
-#include "WavFile.h"
 #include "win32/Win32.h"
 #include "win32/Win32Script.h"
 
 using DirectX::SimpleMath::Vector3;
 
 namespace {
-
-using Texel = std::function<Rgba(int, int)>;
-
-void WritePng(const std::filesystem::path& path, int w, int h, const Texel& texel)
-{
-    std::vector<unsigned char> rgba;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int c : texel(x, y)) rgba.push_back(static_cast<unsigned char>(c));
-    ASSERT_NE(stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4), 0);
-}
 
 // The game-over image: one colour per quarter, so placement and orientation show.
 Rgba DownTexel(int x, int y)
@@ -77,13 +60,11 @@ bool Near(const Rgba& got, const Rgba& want)
     return true;
 }
 
-class OverlaysGLTest : public ::testing::Test {
+class OverlaysGLTest : public GameDrawGLSuite {
 protected:
     static void SetUpTestSuite()
     {
-        s_dir = std::make_unique<qmtest::TempDir>("overlaysgl");
-        const auto tex = *s_dir / "Data/Texture";
-        std::filesystem::create_directories(tex);
+        const auto tex = OpenFolder("overlaysgl");
         WritePng(tex / "SystemDownScreen.png", 1280, 720, DownTexel);
         WritePng(tex / "Number.png", 10 * kCell, kDigitH, [](int x, int) { return DigitColour(x / kCell); });
         WritePng(tex / "Result.png", kResultW, kResultH, [](int, int) { return kResultColour; });
@@ -92,23 +73,18 @@ protected:
             WritePng(tex / (std::string("Rank") + grade + ".png"), 60, 48,
                      [grade](int x, int) { return x < 50 ? GradeColour(grade) : kCutColour; });
         }
-        std::filesystem::current_path(s_dir->Path());
-        s_context = std::make_unique<GLTestContext>();
-        if (s_context->IsReady()) TzShaderManager::GetInstance().Init();
+        StartDevice();
     }
 
     static void TearDownTestSuite()
     {
         GameManager::GetInstance().m_sceneManager.Release();
-        TzShaderManager::GetInstance().Release();
-        s_context.reset();
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
-        s_dir.reset();
+        GameDrawGLSuite::TearDownTestSuite();
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_context->IsReady()) << s_context->Error();
+        GameDrawGLSuite::SetUp();
         Win32ScriptReleaseAllKeys();
         GameManager& gm = GameManager::GetInstance();
         gm.m_clickLatch = false;
@@ -139,7 +115,7 @@ protected:
         sprite.End();
     }
 
-    static Rgba Pixel(int x, int y) { return s_context->ReadPixel(x, y); }
+    static Rgba Pixel(int x, int y) { return s_ctx->ReadPixel(x, y); }
 
     // Screen columns [left, right] of rows [top, bottom] all show the colour.
     static bool Shows(int left, int right, int top, int bottom, const Rgba& want)
@@ -169,13 +145,7 @@ protected:
         }
         EXPECT_TRUE(Shows(1279 - 31 * n - 100, 1279 - 31 * n, top, top + kDigitH - 1, Rgba{0, 0, 0, 0}));
     }
-
-    static std::unique_ptr<qmtest::TempDir> s_dir;
-    static std::unique_ptr<GLTestContext> s_context;
 };
-
-std::unique_ptr<qmtest::TempDir> OverlaysGLTest::s_dir;
-std::unique_ptr<GLTestContext> OverlaysGLTest::s_context;
 
 TEST_F(OverlaysGLTest, GameOverImageCoversTheScreenExactlyAtTheFadesAlpha)
 {

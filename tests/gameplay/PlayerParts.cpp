@@ -2,7 +2,6 @@
 // button latch and swing voice, the left arm's rise and fall and the leg's kick. No drawing here.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "Game.h"
@@ -11,10 +10,9 @@
 #include "LeftArm.h"
 #include "Leg.h"
 #include "RightArm.h"
+#include "SoundFolderSuite.h"
 #include "Wire.h"
-#include "TzAudioManager.h"
 #include "TzSoundInstance.h"
-#include "WavFile.h"
 
 using namespace DirectX;
 using namespace DirectX::SimpleMath;
@@ -34,26 +32,9 @@ void ExpectMatrixNear(const Matrix& actual, const Matrix& expected, float tolera
 
 // A folder with long sounds (so a started voice is still playing when the test looks) and no
 // models: the parts get empty models from the cache and work all the same.
-class PlayerPartsTest : public ::testing::Test {
+class PlayerPartsTest : public SoundFolderSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = std::make_unique<qmtest::TempDir>("parts");
-        std::filesystem::create_directories(*s_dir / "Data/Sound");
-        const qmtest::WavSpec spec;
-        const auto tone = qmtest::Tone(static_cast<int>(spec.sampleRate * 5), 1, 440.0f, spec.sampleRate, 0.5f);
-        qmtest::WriteBytes(*s_dir / "Data/Sound/Swing.Wav", qmtest::MakeWav(spec, tone));
-        qmtest::WriteBytes(*s_dir / "Data/Sound/Slash.Wav", qmtest::MakeWav(spec, tone));
-        std::filesystem::current_path(s_dir->Path());
-        ASSERT_TRUE(TzAudioManager::GetInstance().Init());
-    }
-
-    static void TearDownTestSuite()
-    {
-        TzAudioManager::GetInstance().Release();
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
-        s_dir.reset();
-    }
+    static void SetUpTestSuite() { OpenFolder("parts", {"Swing.Wav", "Slash.Wav"}, 5.0f, 440.0f); }
 
     void SetUp() override
     {
@@ -61,11 +42,8 @@ protected:
         m_game = std::make_unique<Game>();
     }
 
-    static std::unique_ptr<qmtest::TempDir> s_dir;
     std::unique_ptr<Game> m_game;
 };
-
-std::unique_ptr<qmtest::TempDir> PlayerPartsTest::s_dir;
 
 TEST_F(PlayerPartsTest, SetPoseTurnsRollThenPitchThenYawAndEndsAtTheEndTranslation)
 {

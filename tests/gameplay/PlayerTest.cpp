@@ -5,17 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "GameWorld.h"
+#include "SoundFolderSuite.h"
 #include "TestWorld.h"
-#include "TzAudioManager.h"
 #include "TzSoundInstance.h"
-#include "WavFile.h"
 
 using DirectX::SimpleMath::Vector3;
 using qmtest::GameWorld;
@@ -25,35 +23,16 @@ namespace {
 
 constexpr float kEye = 11.25f;
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public SoundFolderSuite {
 protected:
+    // Long enough to still play a few frames after it starts.
     static void SetUpTestSuite()
     {
-        s_dir = std::make_unique<qmtest::TempDir>("player");
-        std::filesystem::create_directories(*s_dir / "Data/Sound");
-        const qmtest::WavSpec spec;
-        // Long enough to still play a few frames after it starts.
-        const auto tone = qmtest::Tone(static_cast<int>(spec.sampleRate), 1, 440.0f, spec.sampleRate, 0.5f);
-        for (const char* name : {"Jump.Wav", "Land.Wav", "WindWire.wav", "ShotWire.wav", "Sliding.Wav"}) {
-            qmtest::WriteBytes(*s_dir / "Data/Sound" / name, qmtest::MakeWav(spec, tone));
-        }
-        std::filesystem::current_path(s_dir->Path());
-        ASSERT_TRUE(TzAudioManager::GetInstance().Init());
-    }
-
-    static void TearDownTestSuite()
-    {
-        TzAudioManager::GetInstance().Release();
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
-        s_dir.reset();
+        OpenFolder("player", {"Jump.Wav", "Land.Wav", "WindWire.wav", "ShotWire.wav", "Sliding.Wav"}, 1.0f, 440.0f);
     }
 
     static bool IsPlaying(const std::shared_ptr<TzSoundInstance>& voice) { return voice && voice->IsPlaying(); }
-
-    static std::unique_ptr<qmtest::TempDir> s_dir;
 };
-
-std::unique_ptr<qmtest::TempDir> PlayerTest::s_dir;
 
 // A level floor at y = 0 wide enough for every test.
 TzModel FlatWorld()

@@ -9,6 +9,7 @@
 
 #include "GameManager.h"
 #include "ResultScreen.h"
+#include "SoundFolderSuite.h"
 #include "TitleScene.h"
 #include "TzAudioManager.h"
 #include "TzSoundEffect.h"
@@ -20,52 +21,21 @@
 
 namespace {
 
-class ResultScreenTest : public ::testing::Test {
+class ResultScreenTest : public SceneSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = std::make_unique<qmtest::TempDir>("result");
-        std::filesystem::create_directories(*s_dir / "Data/Sound");
-        const qmtest::WavSpec spec;
-        // A second of tone: still playing while a test looks at it.
-        const auto tone = qmtest::Tone(static_cast<int>(spec.sampleRate), 1, 550.0f, spec.sampleRate, 0.5f);
-        qmtest::WriteBytes(*s_dir / "Data/Sound/GameClear.Wav", qmtest::MakeWav(spec, tone));
-        qmtest::WriteBytes(*s_dir / "Data/Sound/Click.Wav", qmtest::MakeWav(spec, tone));
-        std::filesystem::current_path(s_dir->Path());
-        ASSERT_TRUE(TzAudioManager::GetInstance().Init());
-    }
-
-    static void TearDownTestSuite()
-    {
-        GameManager::GetInstance().m_sceneManager.Release();
-        TzAudioManager::GetInstance().m_playList.clear();
-        TzAudioManager::GetInstance().Release();
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
-        s_dir.reset();
-    }
+    // A second of tone: still playing while a test looks at it.
+    static void SetUpTestSuite() { OpenFolder("result", {"GameClear.Wav", "Click.Wav"}, 1.0f, 550.0f); }
 
     void SetUp() override
     {
-        Win32ScriptReleaseAllKeys();
+        SceneSuite::SetUp();
         GameManager& gm = GameManager::GetInstance();
-        gm.m_clickLatch = false;
         gm.m_playSeconds = 100;
         gm.m_retryCount = 3;
     }
 
-    void TearDown() override
-    {
-        Win32ScriptReleaseAllKeys();
-        GameManager::GetInstance().m_sceneManager.Release();
-    }
-
-    static Scene* Requested() { return GameManager::GetInstance().m_sceneManager.m_nextScene; }
     static TzTexture* Cached(const std::string& path) { return GameManager::GetInstance().m_textureCache.Get(path); }
-
-    static std::unique_ptr<qmtest::TempDir> s_dir;
 };
-
-std::unique_ptr<qmtest::TempDir> ResultScreenTest::s_dir;
 
 TEST_F(ResultScreenTest, GradeIsTheFirstRowThatHolds)
 {

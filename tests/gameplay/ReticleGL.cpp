@@ -1,21 +1,16 @@
 // The reticle on the real device, read back: the near mark within the wire's reach of 200, the
 // far mark beyond it, for a distance that is not a number, and when the look meets nothing.
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <cmath>
-#include <filesystem>
 #include <limits>
-#include <memory>
-#include <vector>
 
-#include "GLTestContext.h"
+#include "GLContextSuite.h"
 #include "GameWorld.h"
 #include "Reticle.h"
 #include "TestWorld.h"
 #include "TzDirect3D.h"
 #include "TzShaderManager.h"
-#include "WavFile.h"
 
 namespace {
 
@@ -26,36 +21,15 @@ const Rgba kGreen = {0, 255, 0, 255};
 const Rgba kRed = {255, 0, 0, 255};
 const Rgba kGrey = {102, 102, 102, 255};
 
-void WriteSquare(const std::filesystem::path& path, int size, const Rgba& colour)
-{
-    std::vector<unsigned char> rgba;
-    for (int i = 0; i < size * size; ++i)
-        for (int c : colour) rgba.push_back(static_cast<unsigned char>(c));
-    ASSERT_NE(stbi_write_png(path.c_str(), size, size, 4, rgba.data(), size * 4), 0);
-}
-
-class ReticleGLTest : public ::testing::Test {
+class ReticleGLTest : public GameDrawGLSuite {
 protected:
     static void SetUpTestSuite()
     {
-        s_dir = std::make_unique<qmtest::TempDir>("reticlegl");
-        std::filesystem::create_directories(*s_dir / "Data/Texture");
-        WriteSquare(*s_dir / "Data/Texture/BlueReticle2.png", kNearSize, kGreen);
-        WriteSquare(*s_dir / "Data/Texture/BluePointReticle.png", kFarSize, kRed);
-        std::filesystem::current_path(s_dir->Path());
-        s_context = std::make_unique<GLTestContext>();
-        if (s_context->IsReady()) TzShaderManager::GetInstance().Init();
+        const auto textures = OpenFolder("reticlegl");
+        WritePng(textures / "BlueReticle2.png", kNearSize, kNearSize, [](int, int) { return kGreen; });
+        WritePng(textures / "BluePointReticle.png", kFarSize, kFarSize, [](int, int) { return kRed; });
+        StartDevice();
     }
-
-    static void TearDownTestSuite()
-    {
-        TzShaderManager::GetInstance().Release();
-        s_context.reset();
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
-        s_dir.reset();
-    }
-
-    void SetUp() override { ASSERT_TRUE(s_context->IsReady()) << s_context->Error(); }
 
     static void Clear()
     {
@@ -69,18 +43,12 @@ protected:
     // reaches 6 pixels out (only the near mark does).
     static void ExpectMark(bool isNear)
     {
-        EXPECT_EQ(s_context->ReadPixel(640, 360), isNear ? kGreen : kRed);
-        EXPECT_EQ(s_context->ReadPixel(646, 360), isNear ? kGreen : kGrey);
-        EXPECT_EQ(s_context->ReadPixel(640, 354), isNear ? kGreen : kGrey);
-        EXPECT_EQ(s_context->ReadPixel(640 + kNearSize, 360), kGrey);
+        EXPECT_EQ(s_ctx->ReadPixel(640, 360), isNear ? kGreen : kRed);
+        EXPECT_EQ(s_ctx->ReadPixel(646, 360), isNear ? kGreen : kGrey);
+        EXPECT_EQ(s_ctx->ReadPixel(640, 354), isNear ? kGreen : kGrey);
+        EXPECT_EQ(s_ctx->ReadPixel(640 + kNearSize, 360), kGrey);
     }
-
-    static std::unique_ptr<qmtest::TempDir> s_dir;
-    static std::unique_ptr<GLTestContext> s_context;
 };
-
-std::unique_ptr<qmtest::TempDir> ReticleGLTest::s_dir;
-std::unique_ptr<GLTestContext> ReticleGLTest::s_context;
 
 TEST_F(ReticleGLTest, NearMarkWithinTheWiresReachFarMarkBeyondIt)
 {

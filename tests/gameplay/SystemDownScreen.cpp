@@ -8,6 +8,7 @@
 
 #include "Game.h"
 #include "GameManager.h"
+#include "SoundFolderSuite.h"
 #include "SystemDownScreen.h"
 #include "TzAudioManager.h"
 #include "TzSoundEffect.h"
@@ -19,48 +20,17 @@
 
 namespace {
 
-class SystemDownScreenTest : public ::testing::Test {
+class SystemDownScreenTest : public SceneSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = std::make_unique<qmtest::TempDir>("systemdown");
-        std::filesystem::create_directories(*s_dir / "Data/Sound");
-        const qmtest::WavSpec spec;
-        // A second of tone: still playing while a test looks at it.
-        const auto tone = qmtest::Tone(static_cast<int>(spec.sampleRate), 1, 330.0f, spec.sampleRate, 0.5f);
-        qmtest::WriteBytes(*s_dir / "Data/Sound/SystemDown.wav", qmtest::MakeWav(spec, tone));
-        std::filesystem::current_path(s_dir->Path());
-        ASSERT_TRUE(TzAudioManager::GetInstance().Init());
-    }
-
-    static void TearDownTestSuite()
-    {
-        GameManager::GetInstance().m_sceneManager.Release();
-        TzAudioManager::GetInstance().Release();
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
-        s_dir.reset();
-    }
+    // A second of tone: still playing while a test looks at it.
+    static void SetUpTestSuite() { OpenFolder("systemdown", {"SystemDown.wav"}, 1.0f, 330.0f); }
 
     void SetUp() override
     {
-        Win32ScriptReleaseAllKeys();
-        GameManager& gm = GameManager::GetInstance();
-        gm.m_clickLatch = false;
-        gm.m_retryCount = 0;
+        SceneSuite::SetUp();
+        GameManager::GetInstance().m_retryCount = 0;
     }
-
-    void TearDown() override
-    {
-        Win32ScriptReleaseAllKeys();
-        GameManager::GetInstance().m_sceneManager.Release();
-    }
-
-    static Scene* Requested() { return GameManager::GetInstance().m_sceneManager.m_nextScene; }
-
-    static std::unique_ptr<qmtest::TempDir> s_dir;
 };
-
-std::unique_ptr<qmtest::TempDir> SystemDownScreenTest::s_dir;
 
 TEST_F(SystemDownScreenTest, ComesUpTransparentWithItsSoundPlayingOnce)
 {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 #include <algorithm>
@@ -11,55 +10,24 @@
 #include "BgmPlayer.h"
 #include "Game.h"
 #include "GameManager.h"
+#include "SoundFolderSuite.h"
 #include "TitleScene.h"
 #include "TzAudioManager.h"
 #include "TzSoundEffect.h"
 #include "TzSoundInstance.h"
-#include "WavFile.h"
 #include "win32/Win32.h"
 #include "win32/Win32Script.h"
 
 namespace {
 
 // A folder of its own holding short sounds (so looping shows within a test) and no images.
-class TitleSceneTest : public ::testing::Test {
+class TitleSceneTest : public SceneSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = std::make_unique<qmtest::TempDir>("title");
-        std::filesystem::create_directories(*s_dir / "Data/Sound/BGM");
-        const qmtest::WavSpec spec;
-        // 50 ms of tone: a one-shot has ended long before a looped voice stops.
-        const auto tone = qmtest::Tone(static_cast<int>(spec.sampleRate / 20), 1, 440.0f, spec.sampleRate, 0.5f);
-        qmtest::WriteBytes(*s_dir / "Data/Sound/BGM/TitleBGM.Wav", qmtest::MakeWav(spec, tone));
-        qmtest::WriteBytes(*s_dir / "Data/Sound/Click.Wav", qmtest::MakeWav(spec, tone));
-        std::filesystem::current_path(s_dir->Path());
-        ASSERT_TRUE(TzAudioManager::GetInstance().Init());
-    }
-
-    static void TearDownTestSuite()
-    {
-        BgmPlayer::GetInstance().m_bgmInstance.reset();
-        BgmPlayer::GetInstance().m_bgmEffect.reset();
-        TzAudioManager::GetInstance().Release();
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
-        s_dir.reset();
-    }
-
-    void SetUp() override
-    {
-        Win32ScriptReleaseAllKeys();
-        GameManager::GetInstance().m_clickLatch = false;
-    }
-
-    void TearDown() override { Win32ScriptReleaseAllKeys(); }
+    // 50 ms of tone: a one-shot has ended long before a looped voice stops.
+    static void SetUpTestSuite() { OpenFolder("title", {"BGM/TitleBGM.Wav", "Click.Wav"}, 0.05f, 440.0f); }
 
     static void Hold(int vk, bool isDown) { Win32ScriptSetKey(vk, isDown); }
-
-    static std::unique_ptr<qmtest::TempDir> s_dir;
 };
-
-std::unique_ptr<qmtest::TempDir> TitleSceneTest::s_dir;
 
 TEST_F(TitleSceneTest, ConstructorResetsTheRunStatistics)
 {

@@ -1,19 +1,15 @@
 // The title's drawing, read back from the real device: one sprite per texel row, each row
 // shifted sideways by its own random draw with wrap-around, the caption below, the fade on top.
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <vector>
 
-#include "GLTestContext.h"
+#include "GLContextSuite.h"
 #include "TitleScene.h"
 #include "TzDirect3D.h"
 #include "TzShaderManager.h"
 #include "TzTexture.h"
-#include "WavFile.h"
 
 namespace {
 
@@ -26,40 +22,18 @@ constexpr int kCaptionH = 4;
 Rgba TitleTexel(int x, int y) { return {x * 15, y * 40, 200, 255}; }
 Rgba CaptionTexel(int x, int y) { return {255 - x * 30, 100 + y * 30, 20, 255}; }
 
-void WritePng(const std::filesystem::path& path, int w, int h, Rgba (*texel)(int, int))
-{
-    std::vector<unsigned char> rgba;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int c : texel(x, y)) rgba.push_back(static_cast<unsigned char>(c));
-    ASSERT_NE(stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4), 0);
-}
-
 Rgba Black(int, int) { return {0, 0, 0, 255}; }
 
-class TitleSceneGLTest : public ::testing::Test {
+class TitleSceneGLTest : public GameDrawGLSuite {
 protected:
     static void SetUpTestSuite()
     {
-        s_dir = std::make_unique<qmtest::TempDir>("titlegl");
-        std::filesystem::create_directories(*s_dir / "Data/Texture");
-        WritePng(*s_dir / "Data/Texture/Title.png", kTitleW, kTitleH, TitleTexel);
-        WritePng(*s_dir / "Data/Texture/TitleChar.png", kCaptionW, kCaptionH, CaptionTexel);
-        WritePng(*s_dir / "Data/Texture/Black.png", 1280, 720, Black);
-        std::filesystem::current_path(s_dir->Path());
-        s_context = std::make_unique<GLTestContext>();
-        if (s_context->IsReady()) TzShaderManager::GetInstance().Init();
+        const auto textures = OpenFolder("titlegl");
+        WritePng(textures / "Title.png", kTitleW, kTitleH, TitleTexel);
+        WritePng(textures / "TitleChar.png", kCaptionW, kCaptionH, CaptionTexel);
+        WritePng(textures / "Black.png", 1280, 720, Black);
+        StartDevice();
     }
-
-    static void TearDownTestSuite()
-    {
-        TzShaderManager::GetInstance().Release();
-        s_context.reset();
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
-        s_dir.reset();
-    }
-
-    void SetUp() override { ASSERT_TRUE(s_context->IsReady()) << s_context->Error(); }
 
     static void Clear()
     {
@@ -81,7 +55,7 @@ protected:
     {
         for (int r = top; r <= bottom; ++r) {
             std::vector<Rgba> pixels;
-            for (int i = 0; i < w; ++i) pixels.push_back(s_context->ReadPixel(left + i, r));
+            for (int i = 0; i < w; ++i) pixels.push_back(s_ctx->ReadPixel(left + i, r));
             if (pixels[0] == Rgba{102, 102, 102, 255}) continue;
             bool found = false;
             for (int t = 0; t < h && !found; ++t) {
@@ -114,13 +88,7 @@ protected:
             EXPECT_EQ(rows[y].shift, shifts[y]);
         }
     }
-
-    static std::unique_ptr<qmtest::TempDir> s_dir;
-    static std::unique_ptr<GLTestContext> s_context;
 };
-
-std::unique_ptr<qmtest::TempDir> TitleSceneGLTest::s_dir;
-std::unique_ptr<GLTestContext> TitleSceneGLTest::s_context;
 
 TEST_F(TitleSceneGLTest, EveryTexelRowIsOneSpriteShiftedByItsOwnDraw)
 {
@@ -154,8 +122,8 @@ TEST_F(TitleSceneGLTest, EveryTexelRowIsOneSpriteShiftedByItsOwnDraw)
     ASSERT_TRUE(ReadRows(550, 590, 640 - kCaptionW / 2, kCaptionW, kCaptionH, CaptionTexel, rows));
     ExpectRows(rows, 570 - kCaptionH / 2, kCaptionH, captionShifts);
     // Nothing beside the images.
-    EXPECT_EQ(s_context->ReadPixel(640 - kTitleW / 2 - 1, 360), (Rgba{102, 102, 102, 255}));
-    EXPECT_EQ(s_context->ReadPixel(640 + kTitleW / 2, 360), (Rgba{102, 102, 102, 255}));
+    EXPECT_EQ(s_ctx->ReadPixel(640 - kTitleW / 2 - 1, 360), (Rgba{102, 102, 102, 255}));
+    EXPECT_EQ(s_ctx->ReadPixel(640 + kTitleW / 2, 360), (Rgba{102, 102, 102, 255}));
 
     // Once the fade has begun it is one more draw.
     title.m_fadeAlpha = 0.05f;
@@ -174,7 +142,7 @@ TEST_F(TitleSceneGLTest, CaptionFadesWithItsAlphaAndTheFadeCoversTheScreen)
     Clear();
     title.Draw();
     // Half of the caption's texel over the grey: every caption pixel lies between the two.
-    const Rgba mid = s_context->ReadPixel(640, 569);
+    const Rgba mid = s_ctx->ReadPixel(640, 569);
     EXPECT_NEAR(mid[1], (102 + 130) / 2.0, 17.0);
     EXPECT_NEAR(mid[2], (102 + 20) / 2.0, 2.0);
 
@@ -188,7 +156,7 @@ TEST_F(TitleSceneGLTest, CaptionFadesWithItsAlphaAndTheFadeCoversTheScreen)
         Clear();
         title.Draw();
         for (auto [x, y] : {std::pair{0, 0}, {1279, 0}, {0, 719}, {1279, 719}, {640, 360}, {640, 570}}) {
-            const Rgba p = s_context->ReadPixel(x, y);
+            const Rgba p = s_ctx->ReadPixel(x, y);
             if (c.isBlack) {
                 EXPECT_EQ(p, (Rgba{0, 0, 0, 255})) << x << "," << y;
             } else {
@@ -200,7 +168,7 @@ TEST_F(TitleSceneGLTest, CaptionFadesWithItsAlphaAndTheFadeCoversTheScreen)
     title.m_fadeAlpha = 0.5f;
     Clear();
     title.Draw();
-    EXPECT_NEAR(s_context->ReadPixel(10, 10)[0], 51, 1);
+    EXPECT_NEAR(s_ctx->ReadPixel(10, 10)[0], 51, 1);
 }
 
 }  // namespace

@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 
 #include "Game.h"
 #include "GameManager.h"
 #include "Player.h"
 #include "RightArm.h"
-#include "TzAudioManager.h"
+#include "SoundFolderSuite.h"
 #include "TzSoundInstance.h"
-#include "WavFile.h"
 #include "Wire.h"
 
 using namespace DirectX;
@@ -22,26 +20,9 @@ namespace {
 
 constexpr float kDegToRad = 0.017453292f;
 
-class WireTest : public ::testing::Test {
+class WireTest : public SoundFolderSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = std::make_unique<qmtest::TempDir>("wire");
-        std::filesystem::create_directories(*s_dir / "Data/Sound");
-        const qmtest::WavSpec spec;
-        const auto tone = qmtest::Tone(static_cast<int>(spec.sampleRate * 5), 1, 440.0f, spec.sampleRate, 0.5f);
-        qmtest::WriteBytes(*s_dir / "Data/Sound/ShotWire.wav", qmtest::MakeWav(spec, tone));
-        qmtest::WriteBytes(*s_dir / "Data/Sound/AnchorHit.Wav", qmtest::MakeWav(spec, tone));
-        std::filesystem::current_path(s_dir->Path());
-        ASSERT_TRUE(TzAudioManager::GetInstance().Init());
-    }
-
-    static void TearDownTestSuite()
-    {
-        TzAudioManager::GetInstance().Release();
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
-        s_dir.reset();
-    }
+    static void SetUpTestSuite() { OpenFolder("wire", {"ShotWire.wav", "AnchorHit.Wav"}, 5.0f, 440.0f); }
 
     void SetUp() override
     {
@@ -62,12 +43,9 @@ protected:
         return playing;
     }
 
-    static std::unique_ptr<qmtest::TempDir> s_dir;
     std::unique_ptr<Game> m_game;
     std::unique_ptr<Wire> m_wire;
 };
-
-std::unique_ptr<qmtest::TempDir> WireTest::s_dir;
 
 TEST_F(WireTest, GrowsFourAFrameAndIsReachedOnTheFirstFrameWithinFour)
 {

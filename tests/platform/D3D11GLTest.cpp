@@ -88,11 +88,8 @@ protected:
     {
         ASSERT_TRUE(MakeTexturedProgram(device, textured));
         textured.Bind(ctx);
-        const float white[4] = {1, 1, 1, 1};
-        D3D11_BUFFER_DESC cd = {16, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
-        D3D11_SUBRESOURCE_DATA data = {white, 0, 0};
-        ID3D11Buffer* cb = nullptr;
-        ASSERT_EQ(device->CreateBuffer(&cd, &data, &cb), S_OK);
+        ID3D11Buffer* cb = MakeWhiteColourBlock(device);
+        ASSERT_NE(cb, nullptr);
         ctx->PSSetConstantBuffers(0, 1, &cb);
         cb->Release();
     }
@@ -213,11 +210,8 @@ TEST_F(D3D11GL, ClearsIgnoreWriteMasksAndScissor)
     ASSERT_EQ(device->CreateBlendState(&bd, &noWrites), S_OK);
     ctx->OMSetBlendState(noWrites, nullptr, 0xffffffff);
     noWrites->Release();
-    D3D11_RASTERIZER_DESC rd = {D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0, 0, TRUE, TRUE, FALSE, FALSE};
-    ID3D11RasterizerState* scissor = nullptr;
-    ASSERT_EQ(device->CreateRasterizerState(&rd, &scissor), S_OK);
-    ctx->RSSetState(scissor);
-    scissor->Release();
+    const D3D11_RASTERIZER_DESC scissor = {D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0, 0, TRUE, TRUE, FALSE, FALSE};
+    ASSERT_EQ(SetRasterizerState(device, ctx, scissor), S_OK);
     const D3D11_RECT rect = {0, 0, 1, 1};
     ctx->RSSetScissorRects(1, &rect);
     D3D11_DEPTH_STENCIL_DESC dd = {};
@@ -248,24 +242,17 @@ TEST_F(D3D11GL, ClearsIgnoreWriteMasksAndScissor)
 
 TEST_F(D3D11GL, FrontFacesAreClockwiseOnScreen)
 {
-    // Clockwise on screen: top-left, top-right, bottom-left (y up in clip space).
-    const std::vector<ColourVertex> clockwise = {{-1, 1, 0.5f, 1, 0, 0, 1}, {1, 1, 0.5f, 1, 0, 0, 1}, {-1, -1, 0.5f, 1, 0, 0, 1}};
-    const std::vector<ColourVertex> counter = {{-1, 1, 0.5f, 0, 1, 0, 1}, {-1, -1, 0.5f, 0, 1, 0, 1}, {1, 1, 0.5f, 0, 1, 0, 1}};
+    const std::vector<ColourVertex> clockwise = TopLeftTriangle(true, 1, 0, 0);
+    const std::vector<ColourVertex> counter = TopLeftTriangle(false, 0, 1, 0);
     D3D11_RASTERIZER_DESC rd = {D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
-    ID3D11RasterizerState* cullBack = nullptr;
-    ASSERT_EQ(device->CreateRasterizerState(&rd, &cullBack), S_OK);
-    ctx->RSSetState(cullBack);
-    cullBack->Release();
+    ASSERT_EQ(SetRasterizerState(device, ctx, rd), S_OK);
     DrawColour(counter, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     EXPECT_EQ(Pixel(1, 1), kNone) << "counter-clockwise is the back: culled";
     DrawColour(clockwise, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     EXPECT_EQ(Pixel(1, 1), kRed);
 
     rd.FrontCounterClockwise = TRUE;
-    ID3D11RasterizerState* ccwFront = nullptr;
-    ASSERT_EQ(device->CreateRasterizerState(&rd, &ccwFront), S_OK);
-    ctx->RSSetState(ccwFront);
-    ccwFront->Release();
+    ASSERT_EQ(SetRasterizerState(device, ctx, rd), S_OK);
     ctx->ClearDepthStencilView(dsv, D3D11_CLEAR_DEPTH, 1.0f, 0);
     DrawColour(clockwise, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     DrawColour(counter, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
@@ -897,29 +884,10 @@ TEST(D3D11LifetimeGL, DeviceCreationRefusals)
         DXGI_ERROR_UNSUPPORTED) << "GL here offers level 11_0 at most";
 }
 
-// Two RGBA8 buffers of width x height drawn to window.
-DXGI_SWAP_CHAIN_DESC WindowedSwapChain(UINT width, UINT height, HWND window)
-{
-    DXGI_SWAP_CHAIN_DESC d = {};
-    d.BufferDesc = {width, height, {0, 1}, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED};
-    d.SampleDesc = {1, 0};
-    d.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-    d.BufferCount = 2;
-    d.OutputWindow = window;
-    d.Windowed = TRUE;
-    return d;
-}
-
 TEST(D3D11LifetimeGL, SwapChainOfZeroSizeTakesTheClientSize)
 {
     // As in DXGI: a zero buffer width or height is the window's client width or height.
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"QmD3D11Test";
-    RegisterClassExW(&wc);
-    HWND window = CreateWindowExW(0, L"QmD3D11Test", L"swap chain", WS_POPUP, 0, 0, 96, 64, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND window = CreateTestWindow(96, 64);
     ASSERT_NE(window, nullptr);
     IDXGIFactory1* factory = nullptr;
     ASSERT_EQ(CreateDXGIFactory1(IID_PPV_ARGS(&factory)), S_OK);

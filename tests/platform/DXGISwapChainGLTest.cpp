@@ -34,26 +34,14 @@ class SwapChainGL : public ::testing::Test
 protected:
     void SetUp() override
     {
-        WNDCLASSEXW wc = {};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"QmSwapChainTest";
-        RegisterClassExW(&wc);
-        window = CreateWindowExW(0, L"QmSwapChainTest", L"swap chain", WS_POPUP, 0, 0, kW, kH, nullptr, nullptr, wc.hInstance, nullptr);
+        window = CreateTestWindow(kW, kH);
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(D3D11CreateDevice(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0, D3D11_SDK_VERSION, &device, nullptr, &ctx), S_OK);
         // Only a driver with clip control can draw upside up into a window; others always blit.
         isWindowDrawn = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
         IDXGIFactory1* factory = nullptr;
         ASSERT_EQ(CreateDXGIFactory1(IID_PPV_ARGS(&factory)), S_OK);
-        DXGI_SWAP_CHAIN_DESC d = {};
-        d.BufferDesc = {kW, kH, {0, 1}, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED};
-        d.SampleDesc = {1, 0};
-        d.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT | DXGI_USAGE_SHADER_INPUT;
-        d.BufferCount = 2;
-        d.OutputWindow = window;
-        d.Windowed = TRUE;
+        DXGI_SWAP_CHAIN_DESC d = WindowedSwapChain(kW, kH, window, DXGI_USAGE_RENDER_TARGET_OUTPUT | DXGI_USAGE_SHADER_INPUT);
         ASSERT_EQ(factory->CreateSwapChain(device, &d, &chain), S_OK);
         factory->Release();
         ASSERT_EQ(chain->GetBuffer(0, IID_PPV_ARGS(&buffer)), S_OK);
@@ -191,17 +179,12 @@ TEST_F(SwapChainGL, EdgesThroughPixelCentresFollowTheTopLeftRule)
 
 TEST_F(SwapChainGL, FrontFacesAreClockwiseOnScreen)
 {
-    const std::vector<ColourVertex> clockwise = {{-1, 1, 0.5f, 1, 0, 0, 1}, {1, 1, 0.5f, 1, 0, 0, 1}, {-1, -1, 0.5f, 1, 0, 0, 1}};
-    const std::vector<ColourVertex> counter = {{-1, 1, 0.5f, 0, 1, 0, 1}, {-1, -1, 0.5f, 0, 1, 0, 1}, {1, 1, 0.5f, 0, 1, 0, 1}};
-    D3D11_RASTERIZER_DESC rd = {D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
-    ID3D11RasterizerState* cullBack = nullptr;
-    ASSERT_EQ(device->CreateRasterizerState(&rd, &cullBack), S_OK);
-    ctx->RSSetState(cullBack);
-    cullBack->Release();
+    const D3D11_RASTERIZER_DESC cullBack = {D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0, 0, TRUE, FALSE, FALSE, FALSE};
+    ASSERT_EQ(SetRasterizerState(device, ctx, cullBack), S_OK);
     ClearGrey();
-    Draw(counter, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    Draw(TopLeftTriangle(false, 0, 1, 0), D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     EXPECT_EQ(Pixel(1, 1), kGrey) << "counter-clockwise is the back: culled";
-    Draw(clockwise, D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    Draw(TopLeftTriangle(true, 1, 0, 0), D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     EXPECT_EQ(Pixel(1, 1), kRed);
     EXPECT_EQ(Pixel(kW - 2, kH - 2), kGrey) << "the other half of the screen";
 }
@@ -217,11 +200,8 @@ TEST_F(SwapChainGL, ViewportAndScissorCountFromTheTopLeft)
 
     const D3D11_VIEWPORT full = {0, 0, float(kW), float(kH), 0, 1};
     ctx->RSSetViewports(1, &full);
-    D3D11_RASTERIZER_DESC rd = {D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0, 0, TRUE, TRUE, FALSE, FALSE};
-    ID3D11RasterizerState* scissor = nullptr;
-    ASSERT_EQ(device->CreateRasterizerState(&rd, &scissor), S_OK);
-    ctx->RSSetState(scissor);
-    scissor->Release();
+    const D3D11_RASTERIZER_DESC scissor = {D3D11_FILL_SOLID, D3D11_CULL_NONE, FALSE, 0, 0, 0, TRUE, TRUE, FALSE, FALSE};
+    ASSERT_EQ(SetRasterizerState(device, ctx, scissor), S_OK);
     const D3D11_RECT rect = {4, 3, 6, 5};
     ctx->RSSetScissorRects(1, &rect);
     Draw(FullScreenQuad(0.5f, 1, 0, 0, 1));
@@ -280,11 +260,8 @@ TEST_F(SwapChainGL, SamplingTheBufferSeesItsPicture)
     ASSERT_EQ(device->CreateShaderResourceView(buffer, nullptr, &srv), S_OK);
     TestProgram textured;
     ASSERT_TRUE(MakeTexturedProgram(device, textured));
-    const float white[4] = {1, 1, 1, 1};
-    D3D11_BUFFER_DESC cd = {16, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
-    D3D11_SUBRESOURCE_DATA data = {white, 0, 0};
-    ID3D11Buffer* cb = nullptr;
-    ASSERT_EQ(device->CreateBuffer(&cd, &data, &cb), S_OK);
+    ID3D11Buffer* cb = MakeWhiteColourBlock(device);
+    ASSERT_NE(cb, nullptr);
 
     ctx->OMSetRenderTargets(1, &otherView, nullptr);
     const D3D11_VIEWPORT vp = {0, 0, 4, 4, 0, 1};

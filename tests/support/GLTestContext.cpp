@@ -73,11 +73,40 @@ bool MakeProgram(ID3D11Device* device, TestProgram& p, const char* vsText, const
 
 } // namespace
 
-GLTestContext::GLTestContext(int width, int height)
+HWND CreateTestWindow(int width, int height)
 {
     RegisterTestClass();
-    m_hWnd = CreateWindowExW(0, kClassName, L"GL test", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+    return CreateWindowExW(0, kClassName, L"GL test", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
         GetModuleHandleW(nullptr), nullptr);
+}
+
+DXGI_SWAP_CHAIN_DESC WindowedSwapChain(UINT width, UINT height, HWND window, DXGI_USAGE usage)
+{
+    DXGI_SWAP_CHAIN_DESC d = {};
+    d.BufferDesc = {width, height, {0, 1}, DXGI_FORMAT_R8G8B8A8_UNORM, DXGI_MODE_SCANLINE_ORDER_UNSPECIFIED, DXGI_MODE_SCALING_UNSPECIFIED};
+    d.SampleDesc = {1, 0};
+    d.BufferUsage = usage;
+    d.BufferCount = 2;
+    d.OutputWindow = window;
+    d.Windowed = TRUE;
+    return d;
+}
+
+HRESULT SetRasterizerState(ID3D11Device* device, ID3D11DeviceContext* context, const D3D11_RASTERIZER_DESC& desc)
+{
+    ID3D11RasterizerState* state = nullptr;
+    const HRESULT hr = device->CreateRasterizerState(&desc, &state);
+    if (SUCCEEDED(hr))
+    {
+        context->RSSetState(state);
+        state->Release();
+    }
+    return hr;
+}
+
+GLTestContext::GLTestContext(int width, int height)
+{
+    m_hWnd = CreateTestWindow(width, height);
     if (!m_hWnd)
     {
         m_error = "window";
@@ -168,6 +197,16 @@ ID3D11Buffer* MakeVertexBuffer(ID3D11Device* device, const void* vertices, UINT 
     return buffer;
 }
 
+ID3D11Buffer* MakeWhiteColourBlock(ID3D11Device* device)
+{
+    const float white[4] = {1, 1, 1, 1};
+    D3D11_BUFFER_DESC d = {16, D3D11_USAGE_DEFAULT, D3D11_BIND_CONSTANT_BUFFER, 0, 0, 0};
+    D3D11_SUBRESOURCE_DATA data = {white, 0, 0};
+    ID3D11Buffer* buffer = nullptr;
+    device->CreateBuffer(&d, &data, &buffer);
+    return buffer;
+}
+
 std::vector<BYTE> ReadBuffer(ID3D11Buffer* buffer)
 {
     TzDirect3D& d3d = TzDirect3D::GetInstance();
@@ -188,4 +227,12 @@ std::vector<BYTE> ReadBuffer(ID3D11Buffer* buffer)
 std::vector<ColourVertex> FullScreenQuad(float z, float r, float g, float b, float a)
 {
     return {{-1, -1, z, r, g, b, a}, {-1, 1, z, r, g, b, a}, {1, -1, z, r, g, b, a}, {1, 1, z, r, g, b, a}};
+}
+
+std::vector<ColourVertex> TopLeftTriangle(bool isClockwise, float r, float g, float b)
+{
+    // Clockwise on screen: top-left, top-right, bottom-left (y up in clip space).
+    if (isClockwise)
+        return {{-1, 1, 0.5f, r, g, b, 1}, {1, 1, 0.5f, r, g, b, 1}, {-1, -1, 0.5f, r, g, b, 1}};
+    return {{-1, 1, 0.5f, r, g, b, 1}, {-1, -1, 0.5f, r, g, b, 1}, {1, 1, 0.5f, r, g, b, 1}};
 }

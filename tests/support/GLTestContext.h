@@ -36,6 +36,17 @@ private:
     std::string m_error;
 };
 
+// A hidden popup window of width x height for a test's own device or swap chain; null when it
+// could not be made.
+HWND CreateTestWindow(int width, int height);
+
+// Two RGBA8 buffers of width x height drawn to window, used as usage says.
+DXGI_SWAP_CHAIN_DESC WindowedSwapChain(UINT width, UINT height, HWND window,
+                                       DXGI_USAGE usage = DXGI_USAGE_RENDER_TARGET_OUTPUT);
+
+// Makes the rasterizer state and sets it (the context keeps it alive); what creating it returned.
+HRESULT SetRasterizerState(ID3D11Device* device, ID3D11DeviceContext* context, const D3D11_RASTERIZER_DESC& desc);
+
 // Reads one pixel of any render target.
 Rgba ReadTargetPixel(ID3D11RenderTargetView* rtv, int x, int y);
 
@@ -76,8 +87,14 @@ struct TexturedVertex
 
 // A dynamic vertex buffer holding the vertices, bound at slot 0; the caller releases it.
 ID3D11Buffer* MakeVertexBuffer(ID3D11Device* device, const void* vertices, UINT bytes);
+// The "textured" program's cbColor at white, so pixels show the texel; the caller releases it
+// (null when it could not be made).
+ID3D11Buffer* MakeWhiteColourBlock(ID3D11Device* device);
 // A quad over the whole clip space at depth z as a 4-vertex strip of colour vertices.
 std::vector<ColourVertex> FullScreenQuad(float z, float r, float g, float b, float a);
+// The top-left half of clip space at depth 0.5 as one opaque triangle, wound clockwise on screen
+// (Direct3D's front face) or counter-clockwise.
+std::vector<ColourVertex> TopLeftTriangle(bool isClockwise, float r, float g, float b);
 
 // The bytes a GPU buffer of TzDirect3D's device holds, through a staging copy.
 std::vector<BYTE> ReadBuffer(ID3D11Buffer* buffer);

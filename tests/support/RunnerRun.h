@@ -1,14 +1,19 @@
 // The scripted runner as the end-to-end tests use it: running tools/Runner from the build
 // folder, reading its trace (one "frame N scene NAME key value..." line per frame) and the PNG
-// screenshots it writes.
+// screenshots it writes, and a test suite over one such run.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "WavFile.h"
 
 namespace qmtest {
 
@@ -60,5 +65,32 @@ int RunRunner(const std::vector<std::string>& args, const std::filesystem::path&
 
 // A runner script kept beside the end-to-end tests (tests/e2e/NAME.script).
 std::filesystem::path E2eScript(const std::string& name);
+
+// A test suite over one run of the runner, made once for all its tests in a scratch folder of
+// its own: the suite's SetUpTestSuite opens the folder (and may write a script there), then runs.
+class RunnerSuite : public ::testing::Test {
+protected:
+    static void OpenFolder(const std::string& tag) { s_dir = std::make_unique<TempDir>(tag); }
+
+    // The runner with these arguments, its trace written to the folder and a screenshot taken
+    // of each frame named; keeps its exit status and the trace.
+    static void Run(std::vector<std::string> args, const std::vector<int>& shots = {})
+    {
+        args.insert(args.end(), {"--trace", (*s_dir / "trace.txt").string()});
+        for (int frame : shots) {
+            args.insert(args.end(), {"--shot", std::to_string(frame) + ":" + Shot(frame).string()});
+        }
+        s_status = RunRunner(args);
+        s_trace = ReadTrace(*s_dir / "trace.txt");
+    }
+
+    static void TearDownTestSuite() { s_dir.reset(); }
+
+    static std::filesystem::path Shot(int frame) { return *s_dir / ("frame" + std::to_string(frame) + ".png"); }
+
+    inline static std::unique_ptr<TempDir> s_dir;
+    inline static int s_status = -1;
+    inline static std::map<int, TraceFrame> s_trace;
+};
 
 }  // namespace qmtest

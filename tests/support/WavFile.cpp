@@ -98,6 +98,20 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(m_path, ec);
 }
 
+WorkDir::WorkDir(const std::string& tag) : TempDir(tag) { std::filesystem::current_path(Path()); }
+
+WorkDir::~WorkDir() { std::filesystem::current_path(std::filesystem::temp_directory_path()); }
+
+void WorkDir::WriteTones(std::initializer_list<const char*> names, float seconds, float frequency) const {
+    const WavSpec spec;
+    const auto tone = Tone(static_cast<int>(spec.sampleRate * seconds), 1, frequency, spec.sampleRate, 0.5f);
+    for (const char* name : names) {
+        const std::filesystem::path path = Path() / "Data/Sound" / name;
+        std::filesystem::create_directories(path.parent_path());
+        WriteBytes(path, MakeWav(spec, tone));
+    }
+}
+
 StereoLevel MeasureStereoF32(const std::vector<uint8_t>& raw) {
     StereoLevel level;
     level.frames = raw.size() / 8;

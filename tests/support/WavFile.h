@@ -1,9 +1,11 @@
-// Test helpers for sound: WAV files written from sample values, a scratch folder, SDL's audio
-// driver for a test, and the raw float stereo that its disk driver writes.
+// Test helpers for sound: WAV files written from sample values, a scratch folder (and one to run
+// in, holding tones), SDL's audio driver for a test, and the raw float stereo that its disk
+// driver writes.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,17 @@ public:
 
 private:
     std::filesystem::path m_path;
+};
+
+// A TempDir made the current folder while it lives, for code that opens "Data/..." where it
+// runs; the system temp folder is current again when it goes.
+class WorkDir : public TempDir {
+public:
+    explicit WorkDir(const std::string& tag);
+    ~WorkDir();
+    // The same tone (22050 Hz mono at half level, seconds long) written as each of the files
+    // named, given below Data/Sound; folders are made as needed.
+    void WriteTones(std::initializer_list<const char*> names, float seconds, float frequency) const;
 };
 
 // Root mean square, peak and sign changes of each channel of interleaved float stereo.
