@@ -46,7 +46,9 @@ TEST(Soak, ThreePlaythroughsInOneProcessGrowNoMemoryAfterWarmUp)
         if (f <= kWarmUpEnd) warmUp = std::max(warmUp, value);
     ASSERT_GT(warmUp, 0);
     for (const auto& [f, value] : rss)
-        if (f > kWarmUpEnd) EXPECT_LE(value, warmUp + kSlackKb) << "frame " << f << " against " << warmUp << " KB";
+        if (f > kWarmUpEnd) {
+            EXPECT_LE(value, warmUp + kSlackKb) << "frame " << f << " against " << warmUp << " KB";
+        }
 }
 
 }  // namespace
