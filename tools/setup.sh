@@ -27,6 +27,7 @@ while [ "${1:-}" = "--target" ]; do
   targets+=(--target "$2")
   shift 2
 done
+mkdir -p "$(dirname "$dir")"
 jobs=$(nproc)
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
 cmake --build "$dir" -j "$jobs" "${targets[@]}"
