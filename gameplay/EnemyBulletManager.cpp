@@ -3,6 +3,7 @@
 
 #include "EnemyBullet.h"
 #include "EnemyEnergy.h"
+#include "UpdateAndRemove.h"
 
 using namespace DirectX::SimpleMath;
 
@@ -29,27 +30,8 @@ void EnemyBulletManager::AddEnergy(const Vector3& pos)
 
 void EnemyBulletManager::Update()
 {
-    // A spent one goes right after its own update; the one behind moves up and is next.
-    for (size_t i = 0; i < m_bullets.size();) {
-        EnemyBullet* bullet = m_bullets[i];
-        bullet->Update();
-        if (bullet->m_isDead) {
-            delete bullet;
-            m_bullets.erase(m_bullets.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
-    for (size_t i = 0; i < m_energies.size();) {
-        EnemyEnergy* energy = m_energies[i];
-        energy->Update();
-        if (!energy->m_isAlive) {
-            delete energy;
-            m_energies.erase(m_energies.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
+    UpdateAndRemove(m_bullets, [](const EnemyBullet& bullet) { return bullet.m_isDead; });
+    UpdateAndRemove(m_energies, [](const EnemyEnergy& energy) { return !energy.m_isAlive; });
 }
 
 void EnemyBulletManager::Draw()

@@ -2,6 +2,7 @@
 #include "HitEffectManager.h"
 
 #include "HitEffect.h"
+#include "UpdateAndRemove.h"
 
 HitEffectManager::~HitEffectManager()
 {
@@ -23,16 +24,7 @@ void HitEffectManager::Add(const DirectX::SimpleMath::Vector3& pos, bool upward)
 
 void HitEffectManager::Update()
 {
-    size_t kept = 0;
-    for (HitEffect* effect : m_effects) {
-        effect->Update();
-        if (effect->m_isAlive) {
-            m_effects[kept++] = effect;
-        } else {
-            delete effect;
-        }
-    }
-    m_effects.resize(kept);
+    UpdateAndRemove(m_effects, [](const HitEffect& effect) { return !effect.m_isAlive; });
 }
 
 void HitEffectManager::Draw()

@@ -2,6 +2,7 @@
 #include "StageParticleManager.h"
 
 #include "StageParticle.h"
+#include "UpdateAndRemove.h"
 
 StageParticleManager::~StageParticleManager()
 {
@@ -18,17 +19,7 @@ void StageParticleManager::Add(const DirectX::SimpleMath::Vector3& pos)
 
 void StageParticleManager::Update()
 {
-    // Each is updated once, in order; a dead one goes at once and the rest keep their order.
-    size_t kept = 0;
-    for (StageParticle* particle : m_particles) {
-        particle->Update();
-        if (particle->m_isAlive) {
-            m_particles[kept++] = particle;
-        } else {
-            delete particle;
-        }
-    }
-    m_particles.resize(kept);
+    UpdateAndRemove(m_particles, [](const StageParticle& particle) { return !particle.m_isAlive; });
 }
 
 void StageParticleManager::Draw()

@@ -9,6 +9,17 @@
 namespace d3d11gl {
 namespace {
 
+GLuint MakeClampSampler(GLenum minFilter, GLenum magFilter)
+{
+    GLuint sampler = 0;
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magFilter);
+    for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+        glSamplerParameteri(sampler, wrap, GL_CLAMP_TO_EDGE);
+    return sampler;
+}
+
 constexpr GLuint kUploadUnit = 31;
 
 const D3D11_RASTERIZER_DESC kDefaultRasterizer = {D3D11_FILL_SOLID, D3D11_CULL_BACK, FALSE, 0, 0.0f, 0.0f, TRUE, FALSE, FALSE, FALSE};
@@ -120,21 +131,10 @@ void Context::InitGL()
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, 0);
 
     // A null sampler slot is Direct3D's default sampler: linear, clamp.
-    glGenSamplers(1, &m_defaultSampler);
-    glSamplerParameteri(m_defaultSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glSamplerParameteri(m_defaultSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(m_defaultSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(m_defaultSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(m_defaultSampler, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-
+    m_defaultSampler = MakeClampSampler(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
     // A single texel reads the same under every filter, and llvmpipe's anisotropic and linear
     // sampling cost several times a point fetch over the whole screen: see SamplerFor.
-    glGenSamplers(1, &m_texelSampler);
-    glSamplerParameteri(m_texelSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glSamplerParameteri(m_texelSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glSamplerParameteri(m_texelSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(m_texelSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(m_texelSampler, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    m_texelSampler = MakeClampSampler(GL_NEAREST, GL_NEAREST);
 
     // Constant-buffer slots with no (or too small a) buffer read zeros.
     m_zeroBufferSize = D3D11_REQ_CONSTANT_BUFFER_ELEMENT_COUNT * 16;
