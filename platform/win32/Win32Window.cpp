@@ -358,11 +358,9 @@ void UpdateMouseHold()
     }
     for (const auto& [id, window] : S().windows)
     {
+        // SDL takes the grab when the window has the focus, and gives it back when it loses it.
         const bool isConfined = shouldHold && !S().isPointerScripted && HandleOf(id) == active;
-        if ((SDL_GetWindowMouseGrab(window.sdl) == SDL_TRUE) != isConfined)
-        {
-            SDL_SetWindowMouseGrab(window.sdl, isConfined ? SDL_TRUE : SDL_FALSE);
-        }
+        SDL_SetWindowMouseGrab(window.sdl, isConfined ? SDL_TRUE : SDL_FALSE);
     }
 }
 

@@ -416,13 +416,32 @@ TEST_F(DesktopInput, PointerPutAtAPlaceTurnsTheViewByItsDistanceFromTheCentre)
                     {"to (1000, 360)", true, 1000, 360, 360 * kDegreesPerPixel, 0},
                     {"to (0, 360)", true, 0, 360, -640 * kDegreesPerPixel, 0},
                     {"to (640, 200)", true, 640, 200, 0, -160 * kDegreesPerPixel},
-                    // Outside the window: the pointer stays confined to it while the game holds it.
+                    // Past the window's edge: the cursor stops at the edge.
                     {"to (640, 1000), past the bottom edge", true, 640, 1000, 0,
                      (kHeight - 1 - kCentreY) * kDegreesPerPixel},
                     {"to (1700, 360), past the right edge", true, 1700, 360, (kWidth - 1 - kCentreX) * kDegreesPerPixel,
                      0},
                     {"to (900, 300)", true, 900, 300, 260 * kDegreesPerPixel, -60 * kDegreesPerPixel},
                 });
+}
+
+// While the game hides the cursor the pointer is kept in the window: a press after it ran past
+// the edge is the game's (a sword swing), not the desktop's behind the window.
+TEST_F(DesktopInput, PointerPastTheEdgeStaysInTheWindow)
+{
+    StartRun();
+    m_server.MoveTo(1700, 360);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(m_server.QueryPointer(x, y));
+    EXPECT_EQ(x, kWidth - 1);
+    EXPECT_EQ(y, kCentreY);
+    m_server.Button(3, true);
+    ASSERT_TRUE(m_run->Step());
+    EXPECT_EQ(Last().Word("armstate"), "windup");
+    EXPECT_EQ(Last().Get("yaw"), (kWidth - 1 - kCentreX) * kDegreesPerPixel);
+    m_server.Button(3, false);
+    ASSERT_TRUE(m_run->Step());
 }
 
 TEST_F(DesktopInput, PointerMovedByAnAmountTurnsTheViewAQuarterDegreeAPixel)
