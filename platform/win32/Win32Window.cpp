@@ -338,10 +338,18 @@ void EnsureCursorKnown()
     }
 }
 
+// Wayland lets no client put the pointer anywhere.
+bool CanWarpPointer()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || std::strcmp(driver, "wayland") != 0;
+}
+
 // The game holds the mouse while it hides the cursor and one of its windows is active: then
 // the pointer is confined to that window. Not relative mode: the cursor is the real pointer's
 // place, so pointers that report positions (tablets, touch, remote desktops) move it as mice do,
-// and SetCursorPos puts the pointer itself back.
+// and SetCursorPos puts the pointer itself back. Where the pointer cannot be put back, relative
+// mode it is, and only motion moves the cursor.
 void UpdateMouseHold()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
@@ -356,10 +364,16 @@ void UpdateMouseHold()
         EnsureCursorKnown();
         S().isMouseHeld = shouldHold;
     }
+    const bool canWarp = CanWarpPointer();
+    const bool isRelative = shouldHold && !S().isPointerScripted && !canWarp;
+    if ((SDL_GetRelativeMouseMode() == SDL_TRUE) != isRelative)
+    {
+        SDL_SetRelativeMouseMode(isRelative ? SDL_TRUE : SDL_FALSE);
+    }
     for (const auto& [id, window] : S().windows)
     {
         // SDL takes the grab when the window has the focus, and gives it back when it loses it.
-        const bool isConfined = shouldHold && !S().isPointerScripted && HandleOf(id) == active;
+        const bool isConfined = shouldHold && !S().isPointerScripted && canWarp && HandleOf(id) == active;
         SDL_SetWindowMouseGrab(window.sdl, isConfined ? SDL_TRUE : SDL_FALSE);
     }
 }
@@ -492,7 +506,12 @@ void TranslateSdlEvent(const SDL_Event& event)
         {
             break;
         }
-        if (SDL_Window* sdl = SDL_GetWindowFromID(event.motion.windowID))
+        if (SDL_GetRelativeMouseMode() == SDL_TRUE)
+        {
+            S().cursor.x += event.motion.xrel;
+            S().cursor.y += event.motion.yrel;
+        }
+        else if (SDL_Window* sdl = SDL_GetWindowFromID(event.motion.windowID))
         {
             const POINT origin = ClientOrigin(sdl);
             S().cursor = {origin.x + event.motion.x, origin.y + event.motion.y};
@@ -1163,7 +1182,8 @@ BOOL SetCursorPos(int x, int y)
 {
     S().isCursorKnown = true;
     S().cursor = {x, y};
-    if (!S().isPointerScripted && SDL_WasInit(SDL_INIT_VIDEO) != 0)
+    // The pointer itself goes there, so that what the user does next moves it from there.
+    if (!S().isPointerScripted && SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetRelativeMouseMode() == SDL_FALSE)
     {
         SDL_WarpMouseGlobal(x, y);
     }
