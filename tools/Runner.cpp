@@ -512,8 +512,10 @@ int main(int argc, char** argv)
                 options.hasSpawn = false;
             }
         }
-        if (options.isXInput && frame < options.frames) {
+        if (options.isXInput) {
             std::cout << "frame " << frame << std::endl;
+        }
+        if (options.isXInput && frame < options.frames) {
             std::string line;
             if (!std::getline(std::cin, line)) {
                 isInputEnded = true;

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +76,8 @@ public:
         }
         m_pid = fork();
         if (m_pid == 0) {
+            // Gone with the test, even when the test is killed.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(ready[0]);
             const int quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, STDOUT_FILENO);
