@@ -413,7 +413,7 @@ void ExpectTurns(const XServer& server, XRun& run, const std::vector<Turn>& turn
 
 TEST_F(DesktopInput, PointerPutAtAPlaceTurnsTheViewByItsDistanceFromTheCentre)
 {
-    StartRun();
+    ASSERT_NO_FATAL_FAILURE(StartRun());
     ExpectTurns(m_server, *m_run,
                 {
                     {"to (1000, 360)", true, 1000, 360, 360 * kDegreesPerPixel, 0},
@@ -432,7 +432,7 @@ TEST_F(DesktopInput, PointerPutAtAPlaceTurnsTheViewByItsDistanceFromTheCentre)
 // the edge is the game's (a sword swing), not the desktop's behind the window.
 TEST_F(DesktopInput, PointerPastTheEdgeStaysInTheWindow)
 {
-    StartRun();
+    ASSERT_NO_FATAL_FAILURE(StartRun());
     m_server.MoveTo(1700, 360);
     int x = 0;
     int y = 0;
@@ -449,7 +449,7 @@ TEST_F(DesktopInput, PointerPastTheEdgeStaysInTheWindow)
 
 TEST_F(DesktopInput, PointerMovedByAnAmountTurnsTheViewAQuarterDegreeAPixel)
 {
-    StartRun();
+    ASSERT_NO_FATAL_FAILURE(StartRun());
     ExpectTurns(m_server, *m_run,
                 {
                     {"by (200, 0)", false, 200, 0, 200 * kDegreesPerPixel, 0},
@@ -482,7 +482,7 @@ TEST_F(DesktopInput, OneEventClickOnTheTitleStartsTheRun)
 
 TEST_F(DesktopInput, OneEventSpaceTapJumpsOnce)
 {
-    StartRun();
+    ASSERT_NO_FATAL_FAILURE(StartRun());
     const int tapFrame = m_run->frame() + 1;
     m_server.Tap(XK_space);
     ASSERT_TRUE(m_run->Step());
@@ -514,7 +514,7 @@ std::vector<float> Steps(const std::map<int, TraceFrame>& trace, int first, int 
 
 TEST_F(DesktopInput, OneEventTapWalksOneStepOnly)
 {
-    StartRun();
+    ASSERT_NO_FATAL_FAILURE(StartRun());
     const int tapFrame = m_run->frame() + 1;
     m_server.Tap(XK_w);
     ASSERT_TRUE(m_run->Step(10));
@@ -528,7 +528,7 @@ TEST_F(DesktopInput, OneEventTapWalksOneStepOnly)
 
 TEST_F(DesktopInput, HeldKeyReadsHeldOnEveryFrame)
 {
-    StartRun();
+    ASSERT_NO_FATAL_FAILURE(StartRun());
     constexpr int kHeldFrames = 40;
     const int firstFrame = m_run->frame() + 1;
     m_server.Key(XK_w, true);
