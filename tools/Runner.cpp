@@ -1,8 +1,8 @@
 // Runs the real program (WinMain, its scenes and frame loop) from an input script, with fixed
 // 16 ms frames on the virtual clock, and writes PNG screenshots of chosen frames.
 //
-// Usage: Runner [--script FILE] [--frames N] [--shot FRAME:FILE.png]... [--trace FILE] [--clock MS]
-//               [--loop N] [--memory FILE] [--spawn X,Y,Z]
+// Usage: Runner [--script FILE | --x-input] [--frames N] [--shot FRAME:FILE.png]... [--trace FILE]
+//               [--clock MS] [--loop N] [--memory FILE] [--spawn X,Y,Z]
 //
 // Script: one line per frame or frame range, '#' starts a comment:
 //     FRAMES [HELD...] [move DX DY]
@@ -18,6 +18,15 @@
 // "frame N rss KB" every 1000 frames. --spawn starts the first run at that point instead of the
 // start, as a retry from a checkpoint there would: the game-wide spawn point is set and the new
 // run's player put there before its first update.
+//
+// A script's mouse and keys are the only input: the real pointer is neither followed nor moved.
+// --x-input takes the X server's input instead, as the game does (pointer, keys and buttons), and
+// hands the frames to whoever drives the server: after frame N is traced the runner writes
+// "frame N" to standard output and waits for a line on standard input before the next frame,
+// which then sees everything the server did before that line came. The end of standard input
+// ends the run (status 0 however many frames ran, up to --frames).
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <cxxabi.h>
 #include <unistd.h>
 #include <stb/stb_image_write.h>
@@ -56,6 +65,7 @@
 #include "Wire.h"
 #include "win32/Win32.h"
 #include "win32/Win32Script.h"
+#include "win32/Win32Sdl.h"
 
 namespace {
 
@@ -75,6 +85,7 @@ struct Options {
     std::string memoryPath;
     bool hasSpawn = false;
     DirectX::SimpleMath::Vector3 spawn;
+    bool isXInput = false;
 };
 
 bool ParseKey(const std::string& name, int& vk)
@@ -215,6 +226,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
                 return false;
             }
             options.hasSpawn = true;
+        } else if (arg == "--x-input") {
+            options.isXInput = true;
         } else if (arg == "--clock") {
             if (!value(text)) return false;
             options.clockStart = static_cast<DWORD>(std::strtoul(text.c_str(), nullptr, 10));
@@ -222,6 +235,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
             error = "unknown argument " + arg;
             return false;
         }
+    }
+    if (options.isXInput && !options.scriptPath.empty()) {
+        error = "--x-input and --script are two sources of input: give one";
+        return false;
     }
     // A shot of a frame that never runs would be missing without a word.
     if (!options.shots.empty() && options.shots.rbegin()->first > options.frames) {
@@ -378,6 +395,20 @@ void WriteTrace(std::ostream& out, int frame)
     out << '\n';
 }
 
+// Waits until every event the X server has sent the window so far is in SDL's reach: a round
+// trip on its connection. False when the window is not on X.
+bool SyncWithXServer(HWND hWnd)
+{
+    SDL_Window* sdl = Win32GetSdlWindow(hWnd);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (sdl == nullptr || SDL_GetWindowWMInfo(sdl, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    XSync(info.info.x11.display, False);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -442,6 +473,9 @@ int main(int argc, char** argv)
 
     int framesDone = 0;
     bool isShotFailed = false;
+    bool isInputEnded = false;
+    bool isXLost = false;
+    Win32ScriptUseScriptedPointer(!options.isXInput);
     Win32ScriptUseVirtualClock(true, options.clockStart);
     Win32ScriptOnMessageBox([](HWND, const std::string& text, const std::string& caption, UINT) {
         std::cerr << "Runner: message box \"" << caption << "\": " << text << '\n';
@@ -464,6 +498,7 @@ int main(int argc, char** argv)
         }
         if (trace.is_open()) {
             WriteTrace(trace, frame);
+            trace.flush();
         }
         if (memory.is_open() && frame % 1000 == 0) {
             memory << "frame " << frame << " rss " << ResidentKilobytes() << std::endl;
@@ -477,7 +512,20 @@ int main(int argc, char** argv)
                 options.hasSpawn = false;
             }
         }
-        if (frame >= options.frames) {
+        if (options.isXInput) {
+            std::cout << "frame " << frame << std::endl;
+        }
+        if (options.isXInput && frame < options.frames) {
+            std::string line;
+            if (!std::getline(std::cin, line)) {
+                isInputEnded = true;
+            } else if (!SyncWithXServer(hWnd)) {
+                std::cerr << "Runner: --x-input needs the window on an X server\n";
+                isInputEnded = true;
+                isXLost = true;
+            }
+        }
+        if (frame >= options.frames || isInputEnded) {
             Win32ScriptPushClose(hWnd);
         } else {
             applyInput(frame + 1);
@@ -487,9 +535,9 @@ int main(int argc, char** argv)
     applyInput(1);
     WinMain(nullptr, nullptr, nullptr, 0);
 
-    if (framesDone != options.frames) {
+    if (framesDone != options.frames && !isInputEnded) {
         std::cerr << "Runner: the program ran " << framesDone << " of " << options.frames << " frames\n";
         return 1;
     }
-    return isShotFailed ? 1 : 0;
+    return isShotFailed || isXLost ? 1 : 0;
 }

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ pkg-config libsdl2-dev libepoxy-dev libfaudio-dev libtinygltf-dev
   nlohmann-json3-dev libstb-dev libjpeg62-turbo-dev libgif-dev libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri
-  libegl-mesa0 libglx-mesa0 fonts-dejavu-core clang libclang-rt-14-dev)
+  libegl-mesa0 libglx-mesa0 fonts-dejavu-core clang libclang-rt-14-dev libx11-dev libxtst-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -15,6 +15,10 @@ void Win32ScriptReleaseAllKeys();
 // Moves the layer's cursor by (dx, dy) screen pixels, as relative mouse motion would.
 void Win32ScriptMoveMouse(int dx, int dy);
 
+// While on, the cursor moves only by the script and by SetCursorPos: the real pointer is neither
+// followed, warped nor confined, so that a scripted run is the same whatever the pointer does.
+void Win32ScriptUseScriptedPointer(bool isOn);
+
 // Pins the answer of GetActiveWindow (null is a valid pin: no window active) until unpinned;
 // unpinned, the answer follows SDL's keyboard focus.
 void Win32ScriptPinActiveWindow(HWND hWnd);

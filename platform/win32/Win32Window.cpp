@@ -50,11 +50,14 @@ struct State
     int quitCode = 0;
 
     bool keys[256] = {};
+    bool pressed[256] = {};
+    bool isPolledSincePump = false;
 
     POINT cursor {0, 0};
     bool isCursorKnown = false;
     int cursorCount = 0;
     bool isMouseHeld = false;
+    bool isPointerScripted = false;
 
     bool isActivePinned = false;
     HWND pinnedActive = nullptr;
@@ -300,6 +303,23 @@ bool IsHeld(int vk)
     return vk >= 0 && vk < 256 && S().keys[vk];
 }
 
+// A press that came and went between two polls (a tap, a click sent as one event) still counts:
+// a key pressed since the last pump reads down from that pump until the first pump after the
+// game next asks for key state, so every poll of one frame sees it and the next frame's don't.
+bool IsDown(int vk)
+{
+    return IsHeld(vk) || (vk >= 0 && vk < 256 && S().pressed[vk]);
+}
+
+void SetHeld(int vk, bool isDown)
+{
+    if (isDown && !S().keys[vk])
+    {
+        S().pressed[vk] = true;
+    }
+    S().keys[vk] = isDown;
+}
+
 // Cursor ---------------------------------------------------------------------------------------
 
 void EnsureCursorKnown()
@@ -318,8 +338,18 @@ void EnsureCursorKnown()
     }
 }
 
+// Wayland lets no client put the pointer anywhere.
+bool CanWarpPointer()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || std::strcmp(driver, "wayland") != 0;
+}
+
 // The game holds the mouse while it hides the cursor and one of its windows is active: then
-// relative motion moves our cursor and the real pointer stays put.
+// the pointer is confined to that window. Not relative mode: the cursor is the real pointer's
+// place, so pointers that report positions (tablets, touch, remote desktops) move it as mice do,
+// and SetCursorPos puts the pointer itself back. Where the pointer cannot be put back, relative
+// mode it is, and only motion moves the cursor.
 void UpdateMouseHold()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
@@ -327,12 +357,24 @@ void UpdateMouseHold()
         return;
     }
     SDL_ShowCursor(S().cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
-    const bool shouldHold = S().cursorCount < 0 && GetActiveWindow() != nullptr;
+    const HWND active = GetActiveWindow();
+    const bool shouldHold = S().cursorCount < 0 && active != nullptr;
     if (shouldHold != S().isMouseHeld)
     {
         EnsureCursorKnown();
         S().isMouseHeld = shouldHold;
-        SDL_SetRelativeMouseMode(shouldHold ? SDL_TRUE : SDL_FALSE);
+    }
+    const bool canWarp = CanWarpPointer();
+    const bool isRelative = shouldHold && !S().isPointerScripted && !canWarp;
+    if ((SDL_GetRelativeMouseMode() == SDL_TRUE) != isRelative)
+    {
+        SDL_SetRelativeMouseMode(isRelative ? SDL_TRUE : SDL_FALSE);
+    }
+    for (const auto& [id, window] : S().windows)
+    {
+        // SDL takes the grab when the window has the focus, and gives it back when it loses it.
+        const bool isConfined = shouldHold && !S().isPointerScripted && canWarp && HandleOf(id) == active;
+        SDL_SetWindowMouseGrab(window.sdl, isConfined ? SDL_TRUE : SDL_FALSE);
     }
 }
 
@@ -374,7 +416,7 @@ void TranslateKey(const SDL_KeyboardEvent& key, bool isDown)
     {
         return;
     }
-    S().keys[vk] = isDown;
+    SetHeld(vk, isDown);
     // Alt as the layer tracks it: pushed events carry no modifier state.
     const bool isAlt = (key.keysym.mod & KMOD_ALT) != 0 || IsHeld(VK_LMENU) || IsHeld(VK_RMENU) || IsHeld(VK_MENU) ||
         MessageVk(vk) == VK_MENU;
@@ -435,7 +477,7 @@ void TranslateSdlEvent(const SDL_Event& event)
         const bool isDown = event.type == SDL_MOUSEBUTTONDOWN;
         if (vk != 0)
         {
-            S().keys[vk] = isDown;
+            SetHeld(vk, isDown);
         }
         UINT message = 0;
         if (vk == VK_LBUTTON)
@@ -457,8 +499,14 @@ void TranslateSdlEvent(const SDL_Event& event)
         break;
     }
     case SDL_MOUSEMOTION:
+        // Where the pointer is, however it got there. SetCursorPos's warp comes back as motion
+        // to the point the cursor was already put on, so it reads as no move.
         EnsureCursorKnown();
-        if (S().isMouseHeld)
+        if (S().isPointerScripted)
+        {
+            break;
+        }
+        if (SDL_GetRelativeMouseMode() == SDL_TRUE)
         {
             S().cursor.x += event.motion.xrel;
             S().cursor.y += event.motion.yrel;
@@ -493,6 +541,11 @@ void PumpSdl()
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
     {
         return;
+    }
+    if (S().isPolledSincePump)
+    {
+        std::fill(std::begin(S().pressed), std::end(S().pressed), false);
+        S().isPolledSincePump = false;
     }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
@@ -1097,18 +1150,19 @@ void PostQuitMessage(int exitCode)
 
 SHORT GetAsyncKeyState(int virtualKey)
 {
-    bool isDown = IsHeld(virtualKey);
+    S().isPolledSincePump = true;
+    bool isDown = IsDown(virtualKey);
     if (virtualKey == VK_SHIFT)
     {
-        isDown = isDown || IsHeld(VK_LSHIFT) || IsHeld(VK_RSHIFT);
+        isDown = isDown || IsDown(VK_LSHIFT) || IsDown(VK_RSHIFT);
     }
     else if (virtualKey == VK_CONTROL)
     {
-        isDown = isDown || IsHeld(VK_LCONTROL) || IsHeld(VK_RCONTROL);
+        isDown = isDown || IsDown(VK_LCONTROL) || IsDown(VK_RCONTROL);
     }
     else if (virtualKey == VK_MENU)
     {
-        isDown = isDown || IsHeld(VK_LMENU) || IsHeld(VK_RMENU);
+        isDown = isDown || IsDown(VK_LMENU) || IsDown(VK_RMENU);
     }
     return isDown ? static_cast<SHORT>(0x8000) : 0;
 }
@@ -1128,8 +1182,8 @@ BOOL SetCursorPos(int x, int y)
 {
     S().isCursorKnown = true;
     S().cursor = {x, y};
-    // While the game holds the mouse the real pointer stays where relative mode keeps it.
-    if (!S().isMouseHeld && SDL_WasInit(SDL_INIT_VIDEO) != 0)
+    // The pointer itself goes there, so that what the user does next moves it from there.
+    if (!S().isPointerScripted && SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetRelativeMouseMode() == SDL_FALSE)
     {
         SDL_WarpMouseGlobal(x, y);
     }
@@ -1199,12 +1253,20 @@ void Win32ScriptSetKey(int virtualKey, bool isDown)
     if (virtualKey >= 0 && virtualKey < 256)
     {
         S().keys[virtualKey] = isDown;
+        S().pressed[virtualKey] = S().pressed[virtualKey] && isDown;
     }
 }
 
 void Win32ScriptReleaseAllKeys()
 {
     std::fill(std::begin(S().keys), std::end(S().keys), false);
+    std::fill(std::begin(S().pressed), std::end(S().pressed), false);
+}
+
+void Win32ScriptUseScriptedPointer(bool isOn)
+{
+    S().isPointerScripted = isOn;
+    UpdateMouseHold();
 }
 
 void Win32ScriptMoveMouse(int dx, int dy)

@@ -40,6 +40,9 @@ TEST(RunnerScript, BadScriptsAreRefusedWithUsageStatus)
     EXPECT_EQ(RunRunner(dir, "", "--frames 0"), 2);
     EXPECT_EQ(RunRunner(dir, "", "--shot 3"), 2);
     EXPECT_EQ(RunRunner(dir, "", "--frames 3 --shot 4:'" + (dir / "s.png").string() + "'"), 2);
+    // A script and the X server's input at once.
+    EXPECT_EQ(RunRunner(dir, "1 W\n", "--x-input --frames 3 --trace '" + (dir / "t.txt").string() + "'"), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir / "t.txt")) << "the program ran";
 }
 
 TEST(RunnerScript, EscapeEndsTheProgramAtThatFramesPump)

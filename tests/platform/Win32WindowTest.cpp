@@ -296,11 +296,14 @@ SDL_Event Motion(HWND hWnd, int x, int y, int dx, int dy)
     return event;
 }
 
-TEST_F(Win32Window, HeldMouseMovesTheCursorByRelativeMotionOnly)
+TEST_F(Win32Window, CursorIsWherePointerIsAndTheHeldMouseIsConfined)
 {
     POINT origin {0, 0};
     ClientToScreen(m_hWnd, &origin);
     Win32ScriptPinActiveWindow(m_hWnd);
+    SDL_Window* sdl = Win32GetSdlWindow(m_hWnd);
+    // Asked for; SDL takes the grab itself when the window has the focus.
+    auto isConfined = [sdl] { return (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MOUSE_GRABBED) != 0; };
 
     // Shown cursor: the cursor is where the pointer is in the window.
     SDL_Event event = Motion(m_hWnd, 10, 20, 3, 3);
@@ -310,23 +313,109 @@ TEST_F(Win32Window, HeldMouseMovesTheCursorByRelativeMotionOnly)
     GetCursorPos(&cursor);
     EXPECT_EQ(cursor.x, origin.x + 10);
     EXPECT_EQ(cursor.y, origin.y + 20);
+    EXPECT_FALSE(isConfined());
 
-    // Hidden in the active window: the game holds the mouse, motion is relative and re-centring
-    // needs no pointer warp.
+    // Hidden in the active window: the game holds the mouse. The pointer is confined to the
+    // window, not made relative, and the cursor still follows its place, not its motion.
     ShowCursor(FALSE);
-    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_TRUE);
+    EXPECT_TRUE(isConfined());
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
     SetCursorPos(origin.x + 160, origin.y + 100);
-    event = Motion(m_hWnd, 0, 0, 5, -2);
+    event = Motion(m_hWnd, 165, 98, 50, -20);
     SDL_PushEvent(&event);
     Pump();
     GetCursorPos(&cursor);
     EXPECT_EQ(cursor.x, origin.x + 165);
     EXPECT_EQ(cursor.y, origin.y + 98);
 
+    // A scripted pointer: real motion is not followed and nothing is confined.
+    Win32ScriptUseScriptedPointer(true);
+    EXPECT_FALSE(isConfined());
+    event = Motion(m_hWnd, 30, 40, -135, -58);
+    SDL_PushEvent(&event);
+    Pump();
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, origin.x + 165);
+    EXPECT_EQ(cursor.y, origin.y + 98);
+    Win32ScriptUseScriptedPointer(false);
+    EXPECT_TRUE(isConfined());
+
     // No active window: the mouse is let go.
     Win32ScriptPinActiveWindow(nullptr);
-    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+    EXPECT_FALSE(isConfined());
     ShowCursor(TRUE);
+}
+
+void PushButton(HWND hWnd, Uint8 button, bool isDown)
+{
+    SDL_Event event {};
+    event.type = isDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = SDL_GetWindowID(Win32GetSdlWindow(hWnd));
+    event.button.button = button;
+    event.button.state = isDown ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+bool IsDown(int virtualKey)
+{
+    return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
+}
+
+// A press and release that arrive in one pump read down until the first pump after a poll, for
+// keys and buttons alike: every poll of the frame sees it, and so does a poll after a pump in
+// which nothing polled.
+TEST_F(Win32Window, PressBetweenTwoPollsReadsDownForOneFrame)
+{
+    struct Input
+    {
+        int virtualKey;
+        Uint8 button;  // 0 for a key
+    };
+    for (const Input& input : {Input {VK_SPACE, 0}, Input {'W', 0}, Input {VK_LBUTTON, SDL_BUTTON_LEFT},
+             Input {VK_RBUTTON, SDL_BUTTON_RIGHT}})
+    {
+        auto press = [&](bool isDown) {
+            if (input.button != 0)
+            {
+                PushButton(m_hWnd, input.button, isDown);
+            }
+            else if (isDown)
+            {
+                Win32ScriptPushKeyDown(m_hWnd, input.virtualKey);
+            }
+            else
+            {
+                Win32ScriptPushKeyUp(m_hWnd, input.virtualKey);
+            }
+        };
+        SCOPED_TRACE(input.virtualKey);
+        press(true);
+        press(false);
+        Pump();
+        EXPECT_TRUE(IsDown(input.virtualKey));
+        EXPECT_TRUE(IsDown(input.virtualKey));
+        Pump();
+        EXPECT_FALSE(IsDown(input.virtualKey));
+
+        press(true);
+        press(false);
+        Pump();
+        Pump();
+        EXPECT_TRUE(IsDown(input.virtualKey));
+        Pump();
+        EXPECT_FALSE(IsDown(input.virtualKey));
+
+        // Held: down at every poll until released, then up at once.
+        press(true);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            Pump();
+            EXPECT_TRUE(IsDown(input.virtualKey)) << "frame " << frame;
+        }
+        press(false);
+        Pump();
+        EXPECT_FALSE(IsDown(input.virtualKey));
+    }
 }
 
 TEST_F(Win32Window, ShowCursorKeepsADisplayCounter)
