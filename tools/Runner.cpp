@@ -8,7 +8,10 @@
 //     FRAMES [HELD...] [move DX DY]
 // FRAMES is N or N-M (1-based, inclusive); HELD names what is held during those frames:
 // LBUTTON, RBUTTON, SPACE, ESCAPE or a letter or digit; "move DX DY" moves the mouse by that
-// much before each of those frames. Frames no line covers hold nothing and move nothing.
+// much before each of those frames. Lines may overlap: a frame holds what all its lines hold
+// and moves by the sum of their moves (held at the ends of int). Frames no line covers hold
+// nothing and move nothing. Numbers, here and in the arguments, are whole decimal words;
+// anything else is refused with one line on stderr and exit status 2.
 //
 // Frame N is the N-th pass of the frame loop; its screenshot is its back buffer as presented.
 // After the last frame the runner closes the window, so the loop ends on its own path.
@@ -28,6 +31,8 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <cxxabi.h>
+#include <charconv>
+#include <climits>
 #include <unistd.h>
 #include <stb/stb_image_write.h>
 
@@ -37,7 +42,9 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <algorithm>
 #include <set>
+#include <system_error>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -75,6 +82,13 @@ struct FrameInput {
     int dy = 0;
 };
 
+// One script line: the frames it covers, kept as a range, and its input.
+struct ScriptLine {
+    int first = 0;
+    int last = 0;
+    FrameInput input;
+};
+
 struct Options {
     std::string scriptPath;
     int frames = 60;
@@ -87,6 +101,39 @@ struct Options {
     DirectX::SimpleMath::Vector3 spawn;
     bool isXInput = false;
 };
+
+// A whole decimal word within [low, high]: "12abc", "+3", "" and numbers out of range are not.
+template <class T>
+bool ParseWhole(const std::string& text, T low, T high, T& value)
+{
+    T parsed{};
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, parsed);
+    if (error != std::errc() || stop != end || parsed < low || parsed > high) {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+bool ParseFrame(const std::string& text, int& frame)
+{
+    return ParseWhole(text, 1, INT_MAX, frame);
+}
+
+// N or N-M, with N <= M.
+bool ParseRange(const std::string& text, int& first, int& last)
+{
+    const auto dash = text.find('-');
+    if (dash == std::string::npos) {
+        if (!ParseFrame(text, first)) {
+            return false;
+        }
+        last = first;
+        return true;
+    }
+    return ParseFrame(text.substr(0, dash), first) && ParseFrame(text.substr(dash + 1), last) && first <= last;
+}
 
 bool ParseKey(const std::string& name, int& vk)
 {
@@ -109,47 +156,40 @@ bool IsMouseButton(int vk)
     return vk == VK_LBUTTON || vk == VK_RBUTTON;
 }
 
-// Fills script[frame] for every frame a line covers; false with a message on a bad line.
-bool ReadScript(const std::string& path, std::map<int, FrameInput>& script, std::string& error)
+// Reads the script's lines in order; false with a message on a bad line or a file that cannot
+// be read to its end (a folder, for one).
+bool ReadScript(const std::string& path, std::vector<ScriptLine>& script, std::string& error)
 {
     std::ifstream file(path);
     if (!file) {
         error = "cannot open script " + path;
         return false;
     }
-    std::string line;
+    std::string text;
     int lineNo = 0;
-    while (std::getline(file, line)) {
+    while (std::getline(file, text)) {
         ++lineNo;
-        if (auto hash = line.find('#'); hash != std::string::npos) {
-            line.erase(hash);
+        if (auto hash = text.find('#'); hash != std::string::npos) {
+            text.erase(hash);
         }
-        std::istringstream words(line);
+        std::istringstream words(text);
         std::string range;
         if (!(words >> range)) {
             continue;
         }
         const std::string where = path + ":" + std::to_string(lineNo) + ": ";
-        int first = 0;
-        int last = 0;
-        char dash = 0;
-        std::istringstream rangeText(range);
-        if (!(rangeText >> first) || first < 1) {
+        ScriptLine line;
+        if (!ParseRange(range, line.first, line.last)) {
             error = where + "bad frame range '" + range + "'";
             return false;
         }
-        last = first;
-        if (rangeText >> dash) {
-            if (dash != '-' || !(rangeText >> last) || last < first) {
-                error = where + "bad frame range '" + range + "'";
-                return false;
-            }
-        }
-        FrameInput input;
         std::string word;
         while (words >> word) {
             if (word == "move") {
-                if (!(words >> input.dx >> input.dy)) {
+                std::string dx;
+                std::string dy;
+                if (!(words >> dx >> dy) || !ParseWhole(dx, INT_MIN, INT_MAX, line.input.dx) ||
+                    !ParseWhole(dy, INT_MIN, INT_MAX, line.input.dy)) {
                     error = where + "move needs DX and DY";
                     return false;
                 }
@@ -160,16 +200,33 @@ bool ReadScript(const std::string& path, std::map<int, FrameInput>& script, std:
                 error = where + "unknown key '" + word + "'";
                 return false;
             }
-            input.held.insert(vk);
+            line.input.held.insert(vk);
         }
-        for (int frame = first; frame <= last; ++frame) {
-            FrameInput& slot = script[frame];
-            slot.held.insert(input.held.begin(), input.held.end());
-            slot.dx += input.dx;
-            slot.dy += input.dy;
-        }
+        script.push_back(std::move(line));
+    }
+    if (!file.eof()) {
+        error = "cannot read script " + path;
+        return false;
     }
     return true;
+}
+
+// What the lines covering a frame hold and move, together.
+FrameInput InputFor(const std::vector<ScriptLine>& script, int frame)
+{
+    FrameInput input;
+    long long dx = 0;
+    long long dy = 0;
+    for (const ScriptLine& line : script) {
+        if (frame >= line.first && frame <= line.last) {
+            input.held.insert(line.input.held.begin(), line.input.held.end());
+            dx = std::clamp(dx + line.input.dx, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX));
+            dy = std::clamp(dy + line.input.dy, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX));
+        }
+    }
+    input.dx = static_cast<int>(dx);
+    input.dy = static_cast<int>(dy);
+    return input;
 }
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
@@ -189,16 +246,15 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
             if (!value(options.scriptPath)) return false;
         } else if (arg == "--frames") {
             if (!value(text)) return false;
-            options.frames = std::atoi(text.c_str());
-            if (options.frames < 1) {
+            if (!ParseFrame(text, options.frames)) {
                 error = "--frames needs a positive count";
                 return false;
             }
         } else if (arg == "--shot") {
             if (!value(text)) return false;
             const auto colon = text.find(':');
-            const int frame = colon == std::string::npos ? 0 : std::atoi(text.substr(0, colon).c_str());
-            if (frame < 1 || colon + 1 >= text.size()) {
+            int frame = 0;
+            if (colon == std::string::npos || !ParseFrame(text.substr(0, colon), frame) || colon + 1 >= text.size()) {
                 error = "--shot needs FRAME:FILE.png";
                 return false;
             }
@@ -207,8 +263,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
             if (!value(options.tracePath)) return false;
         } else if (arg == "--loop") {
             if (!value(text)) return false;
-            options.loop = std::atoi(text.c_str());
-            if (options.loop < 1) {
+            if (!ParseFrame(text, options.loop)) {
                 error = "--loop needs a positive frame count";
                 return false;
             }
@@ -230,7 +285,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
             options.isXInput = true;
         } else if (arg == "--clock") {
             if (!value(text)) return false;
-            options.clockStart = static_cast<DWORD>(std::strtoul(text.c_str(), nullptr, 10));
+            if (!ParseWhole(text, DWORD{0}, DWORD{UINT32_MAX}, options.clockStart)) {
+                error = "--clock needs a millisecond count";
+                return false;
+            }
         } else {
             error = "unknown argument " + arg;
             return false;
@@ -415,7 +473,7 @@ int main(int argc, char** argv)
 {
     Options options;
     std::string error;
-    std::map<int, FrameInput> script;
+    std::vector<ScriptLine> script;
     if (!ParseOptions(argc, argv, options, error) ||
         (!options.scriptPath.empty() && !ReadScript(options.scriptPath, script, error))) {
         std::cerr << "Runner: " << error << '\n';
@@ -441,9 +499,7 @@ int main(int argc, char** argv)
 
     std::set<int> held;
     auto applyInput = [&](int frame) {
-        const FrameInput none;
-        auto it = script.find(options.loop > 0 ? (frame - 1) % options.loop + 1 : frame);
-        const FrameInput& input = it != script.end() ? it->second : none;
+        const FrameInput input = InputFor(script, options.loop > 0 ? (frame - 1) % options.loop + 1 : frame);
         const HWND hWnd = Application::GetInstance().m_window.m_hWnd;
         // Keys go through the window's messages (Escape closes it there); before the window
         // exists, and for the buttons, only the held state is set.

@@ -26,9 +26,16 @@ namespace DirectX::StbDecode
 namespace
 {
 
+// Whether the file holds every byte stb_image will read for the image its header declares.
+// stb_image allocates the whole image first and pads whatever the file lacks with zeros (or
+// leaves it unset), so a header alone would make a texture of hundreds of megabytes.
+using DataCheck = bool (*)(const uint8_t* bytes, size_t size);
+
 // Decodes one image to four channels: 8-bit images (grey, palette, RGB or RGBA) become
-// R8G8B8A8_UNORM, 16-bit ones R16G16B16A16_UNORM and Radiance HDR R32G32B32A32_FLOAT.
-HRESULT Decode(const void* pSource, size_t size, bool isHdr, TexMetadata* metadata, ScratchImage& image)
+// R8G8B8A8_UNORM, 16-bit ones R16G16B16A16_UNORM and Radiance HDR R32G32B32A32_FLOAT. A file
+// that dataCovers refuses fails before anything is allocated.
+HRESULT Decode(const void* pSource, size_t size, bool isHdr, DataCheck dataCovers, TexMetadata* metadata,
+               ScratchImage& image)
 {
     image.Release();
     if (metadata)
@@ -53,6 +60,8 @@ HRESULT Decode(const void* pSource, size_t size, bool isHdr, TexMetadata* metada
     // The decoder allocates the whole image before it knows whether the data is there.
     if (uint64_t(w) * uint64_t(h) * texelBytes > kMaxImageSetBytes)
         return E_OUTOFMEMORY;
+    if (!dataCovers(src, size))
+        return E_FAIL;
 
     int dw = 0, dh = 0, dc = 0;
     void* pixels = isHdr ? static_cast<void*>(stbi_loadf_from_memory(src, len, &dw, &dh, &dc, 4))

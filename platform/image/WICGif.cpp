@@ -1,7 +1,8 @@
 // GIF for the imaging component's reader, over giflib's record calls (its whole-file reader
 // allocates every frame at the size the file claims before it reads a pixel). A first pass
-// counts the frames without decoding them, so a file whose frames exceed the budget is refused
-// before anything is allocated; the second composes each frame on the logical screen.
+// counts the frames without decoding them, so a file whose frames exceed the budget, composed
+// or decoded, is refused before anything is allocated; the second composes each frame on the
+// logical screen.
 #include "image/WICDecoders.h"
 
 #include <gif_lib.h>
@@ -119,6 +120,18 @@ bool SkipImageData(GifFile& gif)
     return true;
 }
 
+// Passes over the rest of an image's data after some of its rows were decoded, as giflib itself
+// does after the last row.
+bool SkipRestOfData(GifFile& gif)
+{
+    GifByteType* block = nullptr;
+    do
+        if (DGifGetCodeNext(gif.Get(), &block) == GIF_ERROR)
+            return false;
+    while (block);
+    return true;
+}
+
 // A frame's rectangle on the canvas, cut to the canvas.
 struct Rect
 {
@@ -152,6 +165,31 @@ std::vector<size_t> RowOrder(size_t height, bool interlaced)
         for (size_t y = start[pass]; y < height; y += step[pass])
             order.push_back(y);
     return order;
+}
+
+// Rows of a frame the decoder must go through until every row that lands on the screen (the
+// first visibleRows of the frame) has come; none for a frame wholly off the screen.
+size_t RowsToDecode(size_t frameHeight, size_t visibleRows, bool interlaced)
+{
+    if (!interlaced || visibleRows == 0 || visibleRows >= frameHeight)
+        return std::min(visibleRows, frameHeight);
+    const size_t start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+    size_t passed = 0, seen = 0;
+    for (int pass = 0; pass < 4; ++pass)
+        for (size_t y = start[pass]; y < frameHeight; y += step[pass])
+        {
+            ++passed;
+            if (y < visibleRows && ++seen == visibleRows)
+                return passed;
+        }
+    return passed;
+}
+
+size_t RowsToDecode(const GifImageDesc& desc, size_t width, size_t height)
+{
+    const Rect r = ClipToCanvas(desc, width, height);
+    const size_t visibleRows = r.right > r.left ? r.bottom - r.top : 0;
+    return RowsToDecode(size_t(std::max(desc.Height, 0)), visibleRows, desc.Interlace);
 }
 
 void CopyRect(const Rect& r, const uint8_t* src, size_t srcPitch, uint8_t* dst, size_t dstPitch)
@@ -204,16 +242,20 @@ public:
         }
         ++m_frame;
 
+        // Rows after the last one that shows are passed over undecoded, and a frame off the
+        // screen whole: nothing of them would be drawn.
         const size_t frameWidth = size_t(std::max(desc.Width, 0));
         const size_t frameHeight = size_t(std::max(desc.Height, 0));
-        if (frameWidth == 0 || frameHeight == 0)
+        const size_t rowsToDecode = RowsToDecode(desc, m_width, m_height);
+        if (frameWidth == 0 || rowsToDecode == 0)
             return SkipImageData(gif);
         m_line.resize(frameWidth);
         const std::vector<size_t> order = RowOrder(frameHeight, desc.Interlace);
         const size_t left = size_t(std::max(desc.Left, 0));
         const size_t top = size_t(std::max(desc.Top, 0));
-        for (size_t row : order)
+        for (size_t i = 0; i < rowsToDecode; ++i)
         {
+            const size_t row = order[i];
             if (DGifGetLine(gif.Get(), m_line.data(), int(frameWidth)) == GIF_ERROR)
                 return false;
             if (top + row >= m_height)
@@ -233,7 +275,7 @@ public:
                 px[3] = 0xFF;
             }
         }
-        return true;
+        return rowsToDecode == frameHeight || SkipRestOfData(gif);
     }
 
 private:
@@ -272,6 +314,10 @@ HRESULT DecodeGif(const void* pSource, size_t size, bool allFrames, TexMetadata*
         if (width == 0 || height == 0 || width > kMaxTextureDimension || height > kMaxTextureDimension)
             return E_FAIL;
         const uint64_t canvasBytes = uint64_t(width) * uint64_t(height) * 4;
+        // The texels decoded over all frames are held to the budget too, counted at four bytes
+        // like those composed: frames that lie on the screen never come to more than the slices
+        // they are composed on, but one far larger than the screen would be decoded row by row.
+        uint64_t decodedBytes = 0;
         bool overBudget = false;
         const bool whole = WalkImages(gif, allFrames ? kMaxArraySize + 1 : 1, [&](const GraphicsControlBlock&) {
             const GifImageDesc& desc = gif->Image;
@@ -279,7 +325,9 @@ HRESULT DecodeGif(const void* pSource, size_t size, bool allFrames, TexMetadata*
                 return false;
             if (!desc.ColorMap && !gif->SColorMap)
                 return false;
-            if (uint64_t(frames + 1) * canvasBytes > kMaxImageSetBytes || frames + 1 > kMaxArraySize)
+            decodedBytes += uint64_t(RowsToDecode(desc, width, height)) * uint64_t(std::max(desc.Width, 0)) * 4;
+            if (uint64_t(frames + 1) * canvasBytes > kMaxImageSetBytes || frames + 1 > kMaxArraySize
+                || decodedBytes > kMaxImageSetBytes)
             {
                 overBudget = true;
                 return false;

@@ -2,6 +2,7 @@
 // error_exit, which by default ends the process: ours jumps back out of the decoder instead.
 #include "image/WICDecoders.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 
@@ -23,11 +24,23 @@ struct ErrorTrap
 {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
+    // The texels of the image, once its header is read; and whether the decode was stopped for
+    // going over the budget rather than for damage.
+    uint64_t texels;
+    bool isOverBudget;
 };
+
+ErrorTrap& TrapOf(j_common_ptr cinfo)
+{
+    return *reinterpret_cast<ErrorTrap*>(cinfo->err);
+}
 
 [[noreturn]] void Escape(j_common_ptr cinfo)
 {
-    std::longjmp(reinterpret_cast<ErrorTrap*>(cinfo->err)->jump, 1);
+    // Without a backing store, libjpeg fails this way when its arrays would pass its limit.
+    if (cinfo->err->msg_code == JERR_NO_BACKING_STORE)
+        TrapOf(cinfo).isOverBudget = true;
+    std::longjmp(TrapOf(cinfo).jump, 1);
 }
 
 // Warnings about lost or damaged image data fail the decode: on a truncated file libjpeg would
@@ -51,18 +64,24 @@ void OnMessage(j_common_ptr cinfo, int level)
 
 void Silent(j_common_ptr) {}
 
+// Each scan passes over the whole image once more: scans times texels may come to as many as
+// the budget has bytes, four passes over the largest image it holds and more over smaller ones.
 void OnProgress(j_common_ptr cinfo)
 {
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+    const int scans = reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number;
+    if (scans > kMaxScans)
         Escape(cinfo);
+    if (uint64_t(scans) * TrapOf(cinfo).texels > kMaxImageSetBytes)
+    {
+        TrapOf(cinfo).isOverBudget = true;
+        Escape(cinfo);
+    }
 }
 
 // The decode proper. It holds nothing that needs destroying, so a jump out of libjpeg from any
 // call below skips no destructor.
-HRESULT Decode(jpeg_decompress_struct& cinfo, const uint8_t* src, size_t size, ScratchImage& image)
+HRESULT Decode(jpeg_decompress_struct& cinfo, ErrorTrap& trap, const uint8_t* src, size_t size, ScratchImage& image)
 {
-    // Progressive files keep every coefficient of the image: bound what libjpeg may hold.
-    cinfo.mem->max_memory_to_use = long(kMaxImageSetBytes);
     jpeg_mem_src(&cinfo, src, static_cast<unsigned long>(size));
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
         return E_FAIL;
@@ -70,8 +89,13 @@ HRESULT Decode(jpeg_decompress_struct& cinfo, const uint8_t* src, size_t size, S
     const size_t h = cinfo.image_height;
     if (w == 0 || h == 0 || w > kMaxTextureDimension || h > kMaxTextureDimension)
         return E_FAIL;
-    if (uint64_t(w) * uint64_t(h) * 4 > kMaxImageSetBytes)
+    const uint64_t imageBytes = uint64_t(w) * uint64_t(h) * 4;
+    if (imageBytes > kMaxImageSetBytes)
         return E_OUTOFMEMORY;
+    trap.texels = uint64_t(w) * uint64_t(h);
+    // Progressive files keep every coefficient of the image: what libjpeg holds and the image
+    // made below share the budget. (0 would mean no limit at all.)
+    cinfo.mem->max_memory_to_use = long(std::max<uint64_t>(kMaxImageSetBytes - imageBytes, 1));
 
     // Grey and colour files alike come out as RGBA8 with opaque alpha; CMYK has no conversion
     // to RGB in libjpeg and fails here.
@@ -120,11 +144,11 @@ HRESULT DecodeJpeg(const void* pSource, size_t size, TexMetadata* metadata, Scra
     {
         jpeg_destroy_decompress(&cinfo);
         image.Release();
-        return E_FAIL;
+        return trap.isOverBudget ? E_OUTOFMEMORY : E_FAIL;
     }
     jpeg_create_decompress(&cinfo);
     cinfo.progress = &progress;
-    const HRESULT hr = Decode(cinfo, static_cast<const uint8_t*>(pSource), size, image);
+    const HRESULT hr = Decode(cinfo, trap, static_cast<const uint8_t*>(pSource), size, image);
     jpeg_destroy_decompress(&cinfo);
     if (FAILED(hr))
         image.Release();

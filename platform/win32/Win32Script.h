@@ -12,7 +12,10 @@
 void Win32ScriptSetKey(int virtualKey, bool isDown);
 void Win32ScriptReleaseAllKeys();
 
-// Moves the layer's cursor by (dx, dy) screen pixels, as relative mouse motion would.
+// Moves the layer's cursor by (dx, dy) screen pixels, as relative mouse motion would. The
+// cursor stops at +-2^30, so that a script's absurd move cannot overflow it or a distance the
+// game measures from it.
+constexpr int kScriptCursorLimit = 1 << 30;
 void Win32ScriptMoveMouse(int dx, int dy);
 
 // While on, the cursor moves only by the script and by SetCursorPos: the real pointer is neither

@@ -1272,8 +1272,11 @@ void Win32ScriptUseScriptedPointer(bool isOn)
 void Win32ScriptMoveMouse(int dx, int dy)
 {
     EnsureCursorKnown();
-    S().cursor.x += dx;
-    S().cursor.y += dy;
+    auto moved = [](LONG at, int by) {
+        return static_cast<LONG>(std::clamp<int64_t>(int64_t(at) + by, -kScriptCursorLimit, kScriptCursorLimit));
+    };
+    S().cursor.x = moved(S().cursor.x, dx);
+    S().cursor.y = moved(S().cursor.y, dy);
 }
 
 void Win32ScriptPinActiveWindow(HWND hWnd)

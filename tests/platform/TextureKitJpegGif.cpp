@@ -169,6 +169,64 @@ TEST(TextureKitJpeg, TruncatedCorruptAndOversizedFilesAreRefused)
     EXPECT_EQ(Read(layered, md, img), S_OK);
 }
 
+// Every texel of an image: the same RGBA8 value, or the first that differs.
+uint32_t FirstTexelNot(const Image& img, uint32_t value)
+{
+    for (size_t y = 0; y < img.height; ++y)
+        for (size_t x = 0; x < img.width; ++x)
+            if (PixelAt(img, x, y) != value)
+                return PixelAt(img, x, y);
+    return value;
+}
+
+TEST(TextureKitJpeg, ScansAndLibjpegsOwnMemoryCountInTheBudget)
+{
+    constexpr uint32_t kMidGrey = 0xFF808080;
+    // A scan passes over the whole image: scans x texels stay within the budget's 2^28, so
+    // 4096 x 4096 takes 16 scans. A progressive file keeps its coefficients (2 bytes each) in
+    // libjpeg beside the image's 4 bytes a texel: 8192 x 8192 grey needs 384 MiB, and in 4:2:0
+    // colour 448 MiB, past the 256 MiB budget.
+    const struct
+    {
+        const char* name;
+        uint32_t size;
+        int components;
+        int scans;
+        HRESULT expected;
+    } cases[] = {
+        {"small colour, three scans", 24, 3, 3, S_OK},
+        {"4096 grey, 16 scans", 4096, 1, 16, S_OK},
+        {"4096 colour, 10 scans", 4096, 3, 10, S_OK},
+        {"4096 grey, 17 scans", 4096, 1, 17, E_OUTOFMEMORY},
+        {"4096 grey, 499 scans", 4096, 1, 499, E_OUTOFMEMORY},
+        {"8192 grey, 499 scans", 8192, 1, 499, E_OUTOFMEMORY},
+        {"8192 colour, 2 scans", 8192, 3, 2, E_OUTOFMEMORY},
+    };
+    for (const auto& c : cases)
+    {
+        TexMetadata md;
+        md.width = 99;
+        ScratchImage img;
+        ASSERT_EQ(Read(MakeEmptyProgressiveJpeg(c.size, c.size, c.components, c.scans), md, img), c.expected) << c.name;
+        if (c.expected == S_OK)
+        {
+            ASSERT_EQ(md.width, c.size) << c.name;
+            EXPECT_EQ(FirstTexelNot(*img.GetImage(0, 0, 0), kMidGrey), kMidGrey) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ(img.GetImageCount(), 0u) << c.name;
+            EXPECT_EQ(md.width, 0u) << c.name;
+        }
+    }
+    // A baseline file needs no coefficient store: the largest image the budget holds reads.
+    TexMetadata md;
+    ScratchImage img;
+    ASSERT_EQ(Read(MakeEmptyBaselineJpeg(8192, 8192, 3), md, img), S_OK);
+    EXPECT_EQ(md.width, 8192u);
+    EXPECT_EQ(FirstTexelNot(*img.GetImage(0, 0, 0), kMidGrey), kMidGrey);
+}
+
 TEST(TextureKitJpeg, FileFormReadsAJpegFile)
 {
     ScratchFolder dir("qm-texturekit-jpeg");
@@ -366,6 +424,75 @@ TEST(TextureKitGif, FramesBeyondTheBudgetOrTheArrayLimitAreRefused)
     frames.push_back(Frame(0, 0, 1, 1, iBlue));
     EXPECT_TRUE(FAILED(Read(MakeGif(1, 1, kPalette, frames), md, img)));
     EXPECT_EQ(img.GetImageCount(), 0u);
+}
+
+TEST(TextureKitGif, FramesFarLargerThanTheScreenAreDecodedOnlyAsFarAsTheyShow)
+{
+    // Index 0 is this colour; frames of index 0 alone at any size cost little to write.
+    const std::vector<uint8_t> palette = {0x11, 0x22, 0x33, 0, 0, 0};
+    constexpr uint32_t kColour = 0xFF332211;
+    auto frames = [](int count, uint32_t left, uint32_t top, uint32_t w, uint32_t h, bool interlaced) {
+        ZeroRunFrame f;
+        f.left = left, f.top = top, f.width = w, f.height = h, f.interlaced = interlaced;
+        return std::vector<ZeroRunFrame>(size_t(count), f);
+    };
+    // Decoding goes as far as the last row that shows, and the texels decoded count four bytes
+    // each against the budget: an interlaced frame's second row comes after three quarters of
+    // the others, and a frame down a tall screen shows all of its 16384 rows of 16384.
+    const struct
+    {
+        const char* name;
+        uint32_t width, height;
+        std::vector<ZeroRunFrame> frames;
+        HRESULT expected;
+        uint32_t texel; // all over every slice
+    } cases[] = {
+        {"a 4096 x 4096 frame on its own screen", 4096, 4096, frames(1, 0, 0, 4096, 4096, false), S_OK, kColour},
+        {"five 16384 x 16384 frames over a 1 x 1 screen", 1, 1, frames(5, 0, 0, 16384, 16384, false), S_OK, kColour},
+        {"five 16384 x 16384 frames beyond a 1 x 1 screen", 1, 1, frames(5, 30000, 30000, 16384, 16384, false), S_OK,
+         kClear},
+        {"an interlaced 16384 x 16384 frame over a 1 x 1 screen", 1, 1, frames(1, 0, 0, 16384, 16384, true), S_OK,
+         kColour},
+        {"an interlaced 16384 x 16384 frame over a 1 x 2 screen", 1, 2, frames(1, 0, 0, 16384, 16384, true),
+         E_OUTOFMEMORY, 0},
+        {"an interlaced 8192 x 8192 frame over a 1 x 2 screen", 1, 2, frames(1, 0, 0, 8192, 8192, true), S_OK, kColour},
+        {"a 16384 x 16384 frame down a 1 x 16384 screen", 1, 16384, frames(1, 0, 0, 16384, 16384, false),
+         E_OUTOFMEMORY, 0},
+    };
+    for (const auto& c : cases)
+    {
+        TexMetadata md;
+        md.width = 99;
+        ScratchImage img;
+        ASSERT_EQ(Read(MakeZeroRunGif(c.width, c.height, palette, c.frames), md, img), c.expected) << c.name;
+        if (c.expected != S_OK)
+        {
+            EXPECT_EQ(img.GetImageCount(), 0u) << c.name;
+            EXPECT_EQ(md.width, 0u) << c.name;
+            continue;
+        }
+        ASSERT_EQ(md.arraySize, c.frames.size()) << c.name;
+        for (size_t slice = 0; slice < c.frames.size(); ++slice)
+            EXPECT_EQ(FirstTexelNot(*img.GetImage(0, slice, 0), c.texel), c.texel) << c.name << " slice " << slice;
+    }
+
+    // A frame cut off by the screen's bottom: the rows that show are all there, interlaced or
+    // not, and the next frame is read from where the cut one's data ends.
+    for (bool interlaced : {false, true})
+    {
+        GifFrame tall = Frame(0, 0, 2, 11, iBlack);
+        tall.interlaced = interlaced;
+        for (uint32_t y = 0; y < 11; ++y)
+            tall.indices[y * 2] = tall.indices[y * 2 + 1] = uint8_t(1 + y % 4);
+        TexMetadata md;
+        ScratchImage img;
+        ASSERT_EQ(Read(MakeGif(2, 3, kPalette, {tall, Frame(1, 0, 1, 1, iWhite)}), md, img), S_OK) << interlaced;
+        ASSERT_EQ(md.arraySize, 2u);
+        const uint32_t colours[4] = {kRed, kGreen, kBlue, kWhite};
+        for (size_t y = 0; y < 3; ++y)
+            EXPECT_EQ(Row(img, 0, y), (std::vector<uint32_t>{colours[y % 4], colours[y % 4]})) << interlaced << " row " << y;
+        EXPECT_EQ(Row(img, 1, 0), (std::vector<uint32_t>{kRed, kWhite})) << interlaced;
+    }
 }
 
 // A 1 x 1 GIF written by hand: texel index 0, with or without a two-colour global table.

@@ -3,6 +3,7 @@
 #include "image/TextureKit.h"
 
 #include "../support/TestImages.h"
+#include "../support/TgaBmpHdrFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +308,180 @@ TEST_F(TextureKitReaders, BrokenAndMissingFilesFailEveryReader)
     ScratchImage img;
     EXPECT_TRUE(FAILED(LoadFromWICFile(L"", WIC_FLAGS_NONE, &md, img)));
     EXPECT_TRUE(FAILED(LoadFromWICFile(nullptr, WIC_FLAGS_NONE, &md, img)));
+}
+
+// Texel bytes as Targa and BMP store them (blue first), and as the reader gives them back.
+std::vector<uint8_t> Bgra(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { return {b, g, r, a}; }
+std::vector<uint8_t> Bgr(uint8_t r, uint8_t g, uint8_t b) { return {b, g, r}; }
+constexpr uint32_t Rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
+}
+
+std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts)
+{
+    std::vector<uint8_t> out;
+    for (const auto& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t drop)
+{
+    bytes.resize(bytes.size() - drop);
+    return bytes;
+}
+
+TEST_F(TextureKitReaders, WholeTgaAndBmpFilesReadTheirTexels)
+{
+    TgaHeader rgb24;
+    rgb24.width = 2, rgb24.height = 1, rgb24.bits = 24;
+    // Run-length: a repeat of two, three raw texels across the row's end, and a repeat of four
+    // of which the image holds one.
+    TgaHeader rle;
+    rle.imageType = 10, rle.width = 3, rle.height = 2;
+    TgaHeader mapped;
+    mapped.colorMapType = 1, mapped.imageType = 1, mapped.paletteLength = 2, mapped.paletteBits = 24;
+    mapped.width = 3, mapped.height = 1, mapped.bits = 8, mapped.idLength = 3;
+    TgaHeader grey;
+    grey.imageType = 3, grey.width = 2, grey.height = 1, grey.bits = 8;
+    const std::vector<uint8_t> bmpRows = Join({Bgr(1, 2, 3), Bgr(4, 5, 6), Bgr(7, 8, 9), {0, 0, 0}, // bottom row
+                                               Bgr(10, 11, 12), Bgr(13, 14, 15), Bgr(16, 17, 18), {0, 0, 0}});
+    const std::vector<uint8_t> bmpPalette = Join({Bgra(200, 100, 50, 0), Bgra(5, 6, 7, 0)});
+
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint32_t width;
+        std::vector<uint32_t> texels; // top row first
+    } cases[] = {
+        {"tga 24-bit", MakeTga(rgb24, Join({Bgr(10, 20, 30), Bgr(40, 50, 60)})), 2,
+         {Rgba(10, 20, 30, 255), Rgba(40, 50, 60, 255)}},
+        {"tga run-length", MakeTga(rle, Join({{0x81}, Bgra(1, 2, 3, 4), {0x02}, Bgra(5, 6, 7, 8), Bgra(9, 10, 11, 12),
+                                              Bgra(13, 14, 15, 16), {0x83}, Bgra(17, 18, 19, 20)})),
+         3,
+         {Rgba(1, 2, 3, 4), Rgba(1, 2, 3, 4), Rgba(5, 6, 7, 8), Rgba(9, 10, 11, 12), Rgba(13, 14, 15, 16),
+          Rgba(17, 18, 19, 20)}},
+        {"tga colour-mapped after an ID field", MakeTga(mapped, Join({{'i', 'd', '!'}, Bgr(1, 2, 3), Bgr(4, 5, 6), {1, 0, 1}})),
+         3, {Rgba(4, 5, 6, 255), Rgba(1, 2, 3, 255), Rgba(4, 5, 6, 255)}},
+        {"tga grey", MakeTga(grey, {0x40, 0xC0}), 2, {Rgba(0x40, 0x40, 0x40, 255), Rgba(0xC0, 0xC0, 0xC0, 255)}},
+        {"bmp 24-bit", MakeBmp(3, 2, 24, {}, bmpRows), 3,
+         {Rgba(10, 11, 12, 255), Rgba(13, 14, 15, 255), Rgba(16, 17, 18, 255), Rgba(1, 2, 3, 255), Rgba(4, 5, 6, 255),
+          Rgba(7, 8, 9, 255)}},
+        {"bmp without the last row's padding", Cut(MakeBmp(3, 2, 24, {}, bmpRows), 3), 3,
+         {Rgba(10, 11, 12, 255), Rgba(13, 14, 15, 255), Rgba(16, 17, 18, 255), Rgba(1, 2, 3, 255), Rgba(4, 5, 6, 255),
+          Rgba(7, 8, 9, 255)}},
+        {"bmp 8-bit palette", MakeBmp(2, 2, 8, bmpPalette, {1, 0, 0, 0, 0, 1, 0, 0}), 2,
+         {Rgba(200, 100, 50, 255), Rgba(5, 6, 7, 255), Rgba(5, 6, 7, 255), Rgba(200, 100, 50, 255)}},
+        {"bmp 32-bit", MakeBmp(1, 1, 32, {}, Bgra(10, 20, 30, 0x80)), 1, {Rgba(10, 20, 30, 0x80)}},
+    };
+    for (const auto& c : cases)
+    {
+        const auto path = Put("whole.img", c.bytes);
+        TexMetadata md;
+        ScratchImage img;
+        ASSERT_EQ(LoadAny(path, md, img), S_OK) << c.name;
+        ASSERT_EQ(md.width, c.width) << c.name;
+        ASSERT_EQ(md.width * md.height, c.texels.size()) << c.name;
+        for (size_t i = 0; i < c.texels.size(); ++i)
+            EXPECT_EQ(PixelAt(*img.GetImage(0, 0, 0), i % c.width, i / c.width), c.texels[i]) << c.name << " texel " << i;
+    }
+}
+
+TEST_F(TextureKitReaders, WholeHdrFilesReadTheirTexels)
+{
+    // Run-length scanlines of 8: red one run, green a dump, blue a run and a dump, the exponent
+    // a run (129 puts a mantissa of 128 at 1.0, 130 at 2.0).
+    auto scanline = [](uint8_t exponent) {
+        return std::vector<uint8_t>{2, 2, 0, 8, 128 + 8, 128, 8, 128, 64, 128, 64, 128, 64, 128, 64,
+                                    128 + 3, 32, 5, 32, 32, 32, 32, 32, 128 + 8, exponent};
+    };
+    std::vector<uint8_t> flat8;
+    for (int i = 0; i < 8; ++i)
+        flat8.insert(flat8.end(), {128, 64, 32, 129});
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::vector<float> rgb; // texel after texel
+    } cases[] = {
+        {"run-length", MakeHdr(8, 2, Join({scanline(129), scanline(130)})),
+         {1, 1, .25f, 1, .5f, .25f, 1, 1, .25f, 1, .5f, .25f, 1, 1, .25f, 1, .5f, .25f, 1, 1, .25f, 1, .5f, .25f,
+          2, 2, .5f, 2, 1, .5f, 2, 2, .5f, 2, 1, .5f, 2, 2, .5f, 2, 1, .5f, 2, 2, .5f, 2, 1, .5f}},
+        {"flat at a run-length width", MakeHdr(8, 1, flat8), {1, .5f, .25f, 1, .5f, .25f, 1, .5f, .25f, 1, .5f, .25f,
+                                                              1, .5f, .25f, 1, .5f, .25f, 1, .5f, .25f, 1, .5f, .25f}},
+        {"flat below it", MakeHdr(2, 1, {128, 64, 32, 129, 0, 0, 0, 0}), {1, .5f, .25f, 0, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        TexMetadata md;
+        ScratchImage img;
+        ASSERT_EQ(LoadAny(Put("whole.hdr", c.bytes), md, img), S_OK) << c.name;
+        EXPECT_EQ(md.format, DXGI_FORMAT_R32G32B32A32_FLOAT) << c.name;
+        ASSERT_EQ(md.width * md.height * 3, c.rgb.size()) << c.name;
+        const auto* texels = reinterpret_cast<const float*>(img.GetImage(0, 0, 0)->pixels);
+        for (size_t i = 0; i < c.rgb.size() / 3; ++i)
+        {
+            for (size_t ch = 0; ch < 3; ++ch)
+                EXPECT_EQ(texels[i * 4 + ch], c.rgb[i * 3 + ch]) << c.name << " texel " << i << " channel " << ch;
+            EXPECT_EQ(texels[i * 4 + 3], 1.0f) << c.name << " texel " << i;
+        }
+    }
+}
+
+// Files whose data cannot hold what their headers claim. stb_image would allocate the image
+// and read zeros past the end: a texture of zeros from a header alone, seconds spent expanding
+// a few bytes of run-length data, or, for HDR, a run of length 0 that never ends.
+TEST_F(TextureKitReaders, TgaBmpAndHdrDataShorterThanTheirHeadersIsRefused)
+{
+    TgaHeader huge;
+    huge.width = 8192, huge.height = 8192;
+    TgaHeader rleHuge;
+    rleHuge.imageType = 10, rleHuge.width = 6168, rleHuge.height = 6168;
+    TgaHeader small;
+    small.width = 2, small.height = 2;
+    TgaHeader rleRow;
+    rleRow.imageType = 10, rleRow.width = 3, rleRow.height = 1;
+    TgaHeader mapped;
+    mapped.colorMapType = 1, mapped.imageType = 1, mapped.paletteLength = 256, mapped.paletteBits = 24;
+    mapped.width = 1, mapped.height = 1, mapped.bits = 8;
+    TgaHeader mappedRle = mapped;
+    mappedRle.imageType = 9, mappedRle.paletteLength = 1, mappedRle.paletteStart = 4;
+    const std::vector<uint8_t> bmpRows(2 * 12, 7);
+
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
+        {"tga header claiming 8192 x 8192", MakeTga(huge)},
+        {"tga run-length 6168 x 6168 in five bytes", MakeTga(rleHuge, Join({{0xFF}, Bgra(1, 2, 3, 4)}))},
+        {"tga last texel cut", MakeTga(small, std::vector<uint8_t>(15, 9))},
+        {"tga raw packet cut", MakeTga(rleRow, Join({{0x02}, Bgra(1, 2, 3, 4), Bgra(5, 6, 7, 8)}))},
+        {"tga packets ending before the image", MakeTga(rleRow, Join({{0x81}, Bgra(1, 2, 3, 4)}))},
+        {"tga colour map cut", MakeTga(mapped, std::vector<uint8_t>(10, 1))},
+        // stb_image skips the first-entry field as bytes before the colour map.
+        {"tga colour map after a skipped first entry cut", MakeTga(mappedRle, Join({Bgr(1, 2, 3), {0x80, 0}}))},
+        {"bmp header claiming 8192 x 8192", MakeBmp(8192, 8192, 24, {}, {})},
+        {"bmp last row cut", Cut(MakeBmp(3, 2, 24, {}, bmpRows), 4)},
+        {"bmp 8-bit rows cut", MakeBmp(4, 4, 8, Bgra(1, 2, 3, 0), std::vector<uint8_t>(15, 0))},
+        {"bmp palette offset inside the header", MakeBmp(1, 1, 8, {}, {0, 0, 0, 0}, 50)},
+        {"hdr run-length start and nothing after it", MakeHdr(8, 1, {2, 2, 0, 8})},
+        {"hdr run-length start and zero counts", MakeHdr(8, 1, Join({{2, 2, 0, 8}, std::vector<uint8_t>(16, 0)}))},
+        {"hdr zero count after a run", MakeHdr(8, 1, {2, 2, 0, 8, 128 + 4, 1, 0, 128 + 4, 1})},
+        {"hdr header claiming 4096 x 4096", MakeHdr(4096, 4096)},
+        {"hdr second scanline missing",
+         MakeHdr(8, 2, {2, 2, 0, 8, 128 + 8, 1, 128 + 8, 1, 128 + 8, 1, 128 + 8, 129})},
+        {"hdr dump cut", MakeHdr(8, 1, {2, 2, 0, 8, 8, 1, 2, 3})},
+        {"hdr flat texels cut", MakeHdr(2, 1, {128, 64, 32, 129, 0, 0, 0})},
+        {"hdr flat after a scanline without the mark, cut", MakeHdr(8, 2, std::vector<uint8_t>(8 * 2 * 4 - 1, 1))},
+    };
+    for (const auto& [name, bytes] : cases)
+    {
+        TexMetadata md;
+        md.width = 99;
+        ScratchImage img;
+        EXPECT_TRUE(FAILED(LoadAny(Put("short.img", bytes), md, img))) << name;
+        EXPECT_EQ(img.GetImageCount(), 0u) << name;
+        EXPECT_EQ(md.width, 0u) << name;
+    }
 }
 
 TEST_F(TextureKitReaders, WidePathsOpenTheirUtf8Names)

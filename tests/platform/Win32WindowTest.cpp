@@ -1,6 +1,7 @@
 // Windows, the thread's queue and input, tested as the Windows calls behave. Needs a display.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,19 @@ TEST_F(Win32Window, CursorPositionIsScreenCoordinates)
     ASSERT_TRUE(GetCursorPos(&cursor));
     EXPECT_EQ(cursor.x, centre.x + 7);
     EXPECT_EQ(cursor.y, centre.y - 3);
+
+    // Moves far past any screen stop at the layer's limit, however many there are.
+    for (int i = 0; i < 3; ++i)
+    {
+        Win32ScriptMoveMouse(INT_MAX, INT_MIN);
+    }
+    ASSERT_TRUE(GetCursorPos(&cursor));
+    EXPECT_EQ(cursor.x, kScriptCursorLimit);
+    EXPECT_EQ(cursor.y, -kScriptCursorLimit);
+    Win32ScriptMoveMouse(-5, 5);
+    ASSERT_TRUE(GetCursorPos(&cursor));
+    EXPECT_EQ(cursor.x, kScriptCursorLimit - 5);
+    EXPECT_EQ(cursor.y, -kScriptCursorLimit + 5);
 }
 
 SDL_Event Motion(HWND hWnd, int x, int y, int dx, int dy)
