@@ -29,10 +29,12 @@ if(DEFINED ENV{QM_FUZZ_SEED})
 else()
   set(seed 1)
 endif()
-# -reload=0: the corpus is not reread on a clock. Without address randomisation the values the
-# fuzzer records from comparisons (pointers among them) are the same every run, and so are the
-# inputs it makes from them; setarch -R turns it off for the fuzzer alone.
-set(common -rss_limit_mb=2048 -timeout=120 -reload=0 -artifact_prefix=${WORK}/)
+# The exploration follows the values the fuzzer records from comparisons, and some of those are
+# addresses: of the stack, which the environment and the arguments shift, and of the heap, whose
+# layout follows the lengths of the paths it was given. So the fuzzer runs without address
+# randomisation (setarch -R), in ${WORK} with the same relative arguments and a fixed
+# environment (env -i) wherever the tree lies, and never rereads its corpus on a clock.
+file(CREATE_LINK ${FUZZER} ${WORK}/fuzzer SYMBOLIC)
 set(launcher "")
 find_program(SETARCH setarch)
 if(SETARCH)
@@ -44,18 +46,26 @@ endif()
 if(NOT launcher)
   message(WARNING "address randomisation stays on (no setarch -R here): the exploration may differ between runs")
 endif()
+set(fuzzer ${launcher} env -i PATH=/usr/bin:/bin ASAN_OPTIONS=detect_leaks=1
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ./fuzzer -rss_limit_mb=2048 -timeout=120 -reload=0
+    -artifact_prefix=./)
 
-list(LENGTH seeds count)
+set(inputs "")
+foreach(path IN LISTS seeds)
+  get_filename_component(name ${path} NAME)
+  list(APPEND inputs corpus/${name})
+endforeach()
+list(LENGTH inputs count)
 if(count GREATER 0)
   message(STATUS "replaying the ${count} inputs of ${CORPUS}")
-  execute_process(COMMAND ${launcher} ${FUZZER} ${common} ${seeds} RESULT_VARIABLE rc)
+  execute_process(COMMAND ${fuzzer} ${inputs} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "fuzzer failed (${rc}) on an input of its corpus; the failing input is under ${WORK}")
   endif()
 endif()
 
 message(STATUS "exploring: -seed=${seed} -runs=${runs}")
-execute_process(COMMAND ${launcher} ${FUZZER} ${common} -seed=${seed} -runs=${runs} ${WORK}/corpus RESULT_VARIABLE rc)
+execute_process(COMMAND ${fuzzer} -seed=${seed} -runs=${runs} corpus WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "fuzzer failed (${rc}) with -seed=${seed} -runs=${runs}; the failing input is under ${WORK}")
 endif()
