@@ -2,9 +2,9 @@
 // process (each playthrough ends back on the title). The runner reports each playthrough's
 // floor: the least heap in use (the allocator's bytes handed out) and the least resident set
 // over its frames. Memory may grow while the first playthroughs fill the caches; after that a
-// playthrough's floor must not rise above the one before. A single sample against a peak would
-// judge the allocator's and the driver's swing, which widens on a busy machine; the floors
-// repeat to a few kilobytes, while a leak raises them by what it leaks each time.
+// playthrough's heap floor must not rise above the one before. A single sample against a peak
+// would judge the allocator's and the driver's swing, which widens on a busy machine; the heap
+// floors repeat to a few kilobytes, while a leak raises them by what it leaks each time.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -26,9 +26,11 @@ constexpr int kWarmUp = 2;
 // Heap floors repeat to a few kilobytes; a leak of a quarter of a megabyte a playthrough
 // already fails.
 constexpr long kHeapSlackKb = 256;
-// The resident set also holds what the allocator keeps cached and the driver's own mappings
-// (compiled shaders), which move more: this catches large leaks outside the allocator.
-constexpr long kRssSlackKb = 8 * 1024;
+// The resident set also holds what the allocator keeps cached for the driver's threads, whose
+// share follows their timing: its floor stays put on an idle machine but rose 6 MB from one
+// playthrough to the next under load. Judged only over all the playthroughs after warm-up, as a
+// backstop for large leaks outside the allocator (the driver's own mappings).
+constexpr long kRssSlackKb = 32 * 1024;
 
 struct Floor {
     long rss = 0;
@@ -86,7 +88,6 @@ TEST(Soak, FourPlaythroughsInOneProcessRaiseNoMemoryFloorAfterWarmUp)
         const Floor& before = floors.at(loop - 1);
         const Floor& now = floors.at(loop);
         EXPECT_LE(now.heap - before.heap, kHeapSlackKb) << "heap, playthrough " << loop << " against " << loop - 1;
-        EXPECT_LE(now.rss - before.rss, kRssSlackKb) << "resident set, playthrough " << loop << " against " << loop - 1;
     }
     // Several small rises add up to a trend too.
     const Floor& last = floors.at(kPlaythroughs);
