@@ -34,6 +34,12 @@ void LeftArm::Update(const Matrix& owner, bool input)
             m_blend = 0.0f;
         }
     }
-    UpdatePose();
-    m_world = kOffset * m_pose * owner;
+    Place(kOffset, owner);
+}
+
+void LeftArm::PlaceAt(const Matrix& owner, float blend)
+{
+    SetPose(kStart, kEnd, kAngles);
+    m_blend = blend;
+    Place(kOffset, owner);
 }

@@ -39,6 +39,12 @@ void Leg::Update(const Matrix& owner, bool input)
             m_blend = 0.0f;
         }
     }
-    UpdatePose();
-    m_world = kOffset * m_pose * owner;
+    Place(kOffset, owner);
+}
+
+void Leg::PlaceAt(const Matrix& owner, float blend)
+{
+    SetPose(kStart, kEnd, kAngles);
+    m_blend = blend;
+    Place(kOffset, owner);
 }

@@ -10,4 +10,5 @@ public:
 
     // owner: the player's body matrix; input: the player's m_isWallJumped.
     void Update(const DirectX::SimpleMath::Matrix& owner, bool input) override;
+    void PlaceAt(const DirectX::SimpleMath::Matrix& owner, float blend) override;
 };

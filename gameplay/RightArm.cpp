@@ -95,8 +95,14 @@ void RightArm::Update(const Matrix& owner, bool input)
         }
     }
 
-    UpdatePose();
-    m_world = kOffset * m_pose * owner;
+    Place(kOffset, owner);
+}
+
+void RightArm::PlaceAt(const Matrix& owner, float blend)
+{
+    SetPose(kSlashStart, kSlashEnd, kSlashAngles);
+    m_blend = blend;
+    Place(kOffset, owner);
 }
 
 void RightArm::Slash(const Vector3& eye)

@@ -18,6 +18,7 @@ public:
 
     // owner: the player's camera matrix; input: the right button is down now.
     void Update(const DirectX::SimpleMath::Matrix& owner, bool input) override;
+    void PlaceAt(const DirectX::SimpleMath::Matrix& owner, float blend) override;
 
     Game* m_pGame = nullptr;
     // The katana's reach handed to both hit tests.

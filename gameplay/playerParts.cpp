@@ -40,6 +40,12 @@ void playerParts::UpdatePose()
     m_pose.Translation(start + (end - start) * m_blend);
 }
 
+void playerParts::Place(const Matrix& offset, const Matrix& owner)
+{
+    UpdatePose();
+    m_world = offset * m_pose * owner;
+}
+
 void playerParts::Draw()
 {
     TzStandardShader& shader = TzShaderManager::GetInstance().m_standardShader;

@@ -20,6 +20,9 @@ public:
                  const DirectX::SimpleMath::Vector3& angles);
     // m_pose from the two poses at m_blend: rotations by the shorter arc, translations in line.
     void UpdatePose();
+    // The part held at `blend` of its move (the left arm raised, the right arm's slash, the
+    // leg's kick) and placed from owner as Update places it: for tools that picture a pose.
+    virtual void PlaceAt(const DirectX::SimpleMath::Matrix& owner, float blend) = 0;
     // Expects the standard shader bound.
     void Draw();
 
@@ -36,6 +39,8 @@ public:
 
 protected:
     explicit playerParts(const char* modelPath);
+    // m_pose at m_blend, then m_world: the part's offset, the pose, then the owner.
+    void Place(const DirectX::SimpleMath::Matrix& offset, const DirectX::SimpleMath::Matrix& owner);
     // Each part is destroyed through its own type, never through the base.
     ~playerParts() = default;
 };

@@ -21,6 +21,10 @@
 
 #include <stb/stb_image_write.h>
 
+#include "Katana.h"
+#include "LeftArm.h"
+#include "Leg.h"
+#include "RightArm.h"
 #include "TzDirect3D.h"
 #include "TzModel.h"
 #include "TzShaderManager.h"
@@ -48,37 +52,32 @@ struct Options {
     std::string pose;
 };
 
-// Pose blend between a translation and a rotated translation, as the player parts move.
-Matrix Pose(Vector3 start, Vector3 end, Vector3 anglesDeg, float t) {
-    const float r = 0.017453292f;
-    Matrix rot = Matrix::CreateFromYawPitchRoll(anglesDeg.y * r, anglesDeg.x * r, anglesDeg.z * r);
-    DirectX::SimpleMath::Quaternion q = DirectX::SimpleMath::Quaternion::Slerp(
-        DirectX::SimpleMath::Quaternion::CreateFromRotationMatrix(Matrix::Identity),
-        DirectX::SimpleMath::Quaternion::CreateFromRotationMatrix(rot), t);
-    Matrix m = Matrix::CreateFromQuaternion(q);
-    Vector3 p = start + (end - start) * t;
-    m._41 = p.x;
-    m._42 = p.y;
-    m._43 = p.z;
-    return m;
-}
+// The first-person parts as the game places them for a camera at `eye` looking along +z, held
+// in one pose: all at rest, or the left arm raised, the slash half way or the leg's kick.
+struct FirstPersonParts {
+    FirstPersonParts(const std::string& pose, Vector3 eye) : rightArm(nullptr)
+    {
+        const Matrix cam = Matrix::CreateTranslation(eye);
+        rightArm.PlaceAt(cam, pose == "slash" ? 0.5f : 0.0f);
+        katana.SetMatrix(rightArm.m_world);
+        leftArm.PlaceAt(cam, pose == "wire" ? 1.0f : 0.0f);
+        leg.PlaceAt(cam, pose == "kick" ? 1.0f : 0.0f);
+    }
+    // In the game's order.
+    void Draw()
+    {
+        katana.Draw();
+        rightArm.Draw();
+        leftArm.Draw();
+        leg.Draw();
+    }
 
-struct Part {
-    const char* file;
-    Matrix world;
+    // Not given a game: a held pose never slashes.
+    RightArm rightArm;
+    Katana katana;
+    LeftArm leftArm;
+    Leg leg;
 };
-
-// The parts' world matrices for a camera at `eye` looking along +z.
-std::vector<Part> FirstPersonParts(const std::string& pose, Vector3 eye) {
-    Matrix cam = Matrix::CreateTranslation(eye);
-    float left = pose == "wire" ? 1.0f : 0.0f, slash = pose == "slash" ? 0.5f : 0.0f, leg = pose == "kick" ? 1.0f : 0.0f;
-    Matrix leftArm = Matrix::CreateTranslation(-2, -1, -1.2f) * Pose({0, 0, 0}, {0, 0, 3.5f}, {0, 0, 0}, left) * cam;
-    Matrix rightArm =
-        Matrix::CreateTranslation(2.5f, -1.5f, 1) * Pose({-0.5f, 0.1f, 0}, {1.5f, -0.5f, 0}, {0, 155, -20}, slash) * cam;
-    Matrix katana = Matrix::CreateTranslation(-0.5f, -0.25f, 2) * rightArm;
-    Matrix legW = Matrix::CreateTranslation(1.5f, -3.5f, -5.5f) * Pose({0, 0, 0}, {0, -1, 6.5f}, {0, 0, 0}, leg) * cam;
-    return {{"Katana.gltf", katana}, {"RightArm.gltf", rightArm}, {"LeftArm.gltf", leftArm}, {"Leg1.gltf", legW}};
-}
 
 bool Parse(int argc, char** argv, Options& o) {
     if (argc < 3) return false;
@@ -192,13 +191,7 @@ int main(int argc, char** argv) {
                 d3d.m_pDeviceContext->ClearDepthStencilView(d3d.m_zBuffer->m_dsv, D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL,
                                                             1.0f, 0);
                 sm.m_standardShader.SetToDevice();
-                for (const Part& p : FirstPersonParts(o.pose, o.eye)) {
-                    extras.push_back(std::make_unique<TzModel>());
-                    std::string path = std::string("Data/Object/PlayerParts/") + p.file;
-                    if (!extras.back()->Load(path)) std::fprintf(stderr, "Preview: cannot load %s\n", path.c_str());
-                    sm.m_standardShader.m_mTransform = p.world;
-                    sm.m_standardShader.DrawModel(extras.back().get(), nullptr);
-                }
+                FirstPersonParts(o.pose, o.eye).Draw();
             }
 
             std::vector<unsigned char> rgba(size_t(o.width) * o.height * 4);

@@ -18,7 +18,12 @@
 //
 // --loop N replays the script every N frames (frame f takes the line of frame (f - 1) % N + 1),
 // for soaks: a playthrough that ends back on the title plays again. --memory FILE writes
-// "frame N rss KB" every 1000 frames. --spawn starts the first run at that point instead of the
+// "frame N rss KB heap KB" every 1000 frames (heap: the allocator's bytes in use, which unlike
+// the resident set do not swing with what the allocator keeps cached), and with --loop also
+// "loop K frame N rss KB heap KB minrss KB minheap KB" on the last frame of each replay, the min
+// values the least over that replay's frames: a playthrough's floor, which a leak raises from
+// one playthrough to the next while voices still playing on the audio thread's own clock or a
+// scene just replaced do not. --spawn starts the first run at that point instead of the
 // start, as a retry from a checkpoint there would: the game-wide spawn point is set and the new
 // run's player put there before its first update.
 //
@@ -33,9 +38,11 @@
 #include <cxxabi.h>
 #include <charconv>
 #include <climits>
+#include <malloc.h>
 #include <unistd.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -317,6 +324,13 @@ long ResidentKilobytes()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// Every arena's chunks in use plus the blocks mapped on their own (large allocations).
+long HeapKilobytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
+
 std::string TypeName(const void* object, const std::type_info& type)
 {
     if (!object) {
@@ -531,6 +545,9 @@ int main(int argc, char** argv)
     bool isShotFailed = false;
     bool isInputEnded = false;
     bool isXLost = false;
+    // The least resident set and heap over the frames of the current replay.
+    long minRss = 0;
+    long minHeap = 0;
     Win32ScriptUseScriptedPointer(!options.isXInput);
     Win32ScriptUseVirtualClock(true, options.clockStart);
     Win32ScriptOnMessageBox([](HWND, const std::string& text, const std::string& caption, UINT) {
@@ -556,8 +573,24 @@ int main(int argc, char** argv)
             WriteTrace(trace, frame);
             trace.flush();
         }
-        if (memory.is_open() && frame % 1000 == 0) {
-            memory << "frame " << frame << " rss " << ResidentKilobytes() << std::endl;
+        if (memory.is_open()) {
+            const long rss = ResidentKilobytes();
+            const long heap = HeapKilobytes();
+            if (frame % 1000 == 0) {
+                memory << "frame " << frame << " rss " << rss << " heap " << heap << std::endl;
+            }
+            if (options.loop > 0) {
+                if ((frame - 1) % options.loop == 0) {
+                    minRss = rss;
+                    minHeap = heap;
+                }
+                minRss = std::min(minRss, rss);
+                minHeap = std::min(minHeap, heap);
+                if (frame % options.loop == 0) {
+                    memory << "loop " << frame / options.loop << " frame " << frame << " rss " << rss << " heap " << heap
+                           << " minrss " << minRss << " minheap " << minHeap << std::endl;
+                }
+            }
         }
         // The run the title has just asked for has not had its first update yet.
         SceneManager& scenes = GameManager::GetInstance().m_sceneManager;

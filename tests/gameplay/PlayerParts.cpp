@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "Game.h"
 #include "GameManager.h"
@@ -262,6 +263,46 @@ TEST_F(PlayerPartsTest, LegKicksInTenFramesAndAKickDuringTheFallRisesFromWhereTh
     }
     EXPECT_EQ(leg.m_blend, 0.0f);
     ExpectMatrixNear(leg.m_world, Matrix::CreateTranslation(1.5f, -3.5f, -5.5f) * owner, 1e-5f);
+}
+
+// A part held at a blend (as the preview pictures it) sits where Update puts it at that blend:
+// after 10 frames of the left arm's rise, in the right arm's slash and return, in the leg's kick.
+TEST_F(PlayerPartsTest, PlaceAtHoldsEachPartWhereUpdateShowsItAtTheSameBlend)
+{
+    const Matrix owner = Matrix::CreateRotationY(-35 * kDegToRad) * Matrix::CreateTranslation(5, 8, -3);
+    auto expectHeldLike = [&](playerParts& moving, playerParts& held, const std::string& what) {
+        held.PlaceAt(owner, moving.m_blend);
+        EXPECT_EQ(held.m_blend, moving.m_blend) << what;
+        ExpectMatrixNear(held.m_world, moving.m_world, 1e-5f);
+    };
+
+    LeftArm& arm = *m_game->m_leftArm;
+    for (int frame = 1; frame <= 10; ++frame) {
+        arm.Update(owner, true);
+    }
+    ASSERT_GT(arm.m_blend, 0.3f);
+    LeftArm heldArm;
+    expectHeldLike(arm, heldArm, "left arm rising");
+
+    RightArm& sword = *m_game->m_rightArm;
+    RightArm heldSword(m_game.get());
+    sword.Update(owner, true);
+    for (int frame = 2; frame <= 40; ++frame) {
+        sword.Update(owner, false);
+        if (sword.m_isSlashing || (frame > 20 && sword.m_blend > 0.0f)) {
+            expectHeldLike(sword, heldSword, "right arm, frame " + std::to_string(frame));
+        }
+    }
+    ASSERT_GT(sword.m_blend, 0.0f);
+
+    Leg& leg = *m_game->m_leg;
+    leg.Update(owner, true);
+    for (int frame = 2; frame <= 5; ++frame) {
+        leg.Update(owner, false);
+    }
+    ASSERT_TRUE(leg.m_isActive);
+    Leg heldLeg;
+    expectHeldLike(leg, heldLeg, "leg kicking");
 }
 
 // This folder has no wire sounds: the wire shoots, reaches and draws back without a voice.
