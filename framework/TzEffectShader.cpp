@@ -5,6 +5,9 @@
 #include "TzMeshVertex.h"
 #include "TzSafeRelease.h"
 
+#include <string>
+#include <vector>
+
 extern const char g_glslEffectVS[];
 extern const char g_glslEffectPS[];
 
@@ -21,6 +24,60 @@ const D3D11_INPUT_ELEMENT_DESC kEffectLayout[] = {
     {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
     {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 20, D3D11_INPUT_PER_VERTEX_DATA, 0},
 };
+
+// The pixel program's source with the alpha test left out.
+std::string WithoutAlphaTest(const char* source)
+{
+    std::string text = source;
+    const size_t line = text.find('\n');
+    text.insert(line == std::string::npos ? text.size() : line + 1, "#define QM_WITHOUT_ALPHA_TEST\n");
+    return text;
+}
+
+// Whether the bound states leave the target as it was under a fragment whose alpha is 0 or
+// less (an 8-bit target clamps it to 0): nothing written to depth or stencil, and a blend that
+// adds nothing of the source and keeps the destination.
+bool ZeroAlphaChangesNothing(ID3D11DeviceContext* context)
+{
+    ID3D11DepthStencilState* depthState = nullptr;
+    UINT stencilRef = 0;
+    context->OMGetDepthStencilState(&depthState, &stencilRef);
+    if (!depthState)
+        return false;
+    D3D11_DEPTH_STENCIL_DESC depth = {};
+    depthState->GetDesc(&depth);
+    depthState->Release();
+    if ((depth.DepthEnable && depth.DepthWriteMask != D3D11_DEPTH_WRITE_MASK_ZERO) || depth.StencilEnable)
+        return false;
+
+    ID3D11BlendState* blendState = nullptr;
+    FLOAT factor[4] = {};
+    UINT sampleMask = 0;
+    context->OMGetBlendState(&blendState, factor, &sampleMask);
+    if (!blendState)
+        return false;
+    D3D11_BLEND_DESC blend = {};
+    blendState->GetDesc(&blend);
+    blendState->Release();
+    const D3D11_RENDER_TARGET_BLEND_DESC& b = blend.RenderTarget[0];
+    if (blend.AlphaToCoverageEnable || blend.IndependentBlendEnable || !b.BlendEnable || b.BlendOp != D3D11_BLEND_OP_ADD ||
+        b.BlendOpAlpha != D3D11_BLEND_OP_ADD)
+        return false;
+    const bool sourceGone = b.SrcBlend == D3D11_BLEND_SRC_ALPHA || b.SrcBlend == D3D11_BLEND_ZERO;
+    const bool destinationKept = b.DestBlend == D3D11_BLEND_ONE || b.DestBlend == D3D11_BLEND_INV_SRC_ALPHA;
+    const bool destinationAlphaKept = b.DestBlendAlpha == D3D11_BLEND_ONE || b.DestBlendAlpha == D3D11_BLEND_INV_SRC_ALPHA;
+    if (!sourceGone || !destinationKept || !destinationAlphaKept)
+        return false;
+
+    ID3D11RenderTargetView* target = nullptr;
+    context->OMGetRenderTargets(1, &target, nullptr);
+    if (!target)
+        return false;
+    D3D11_RENDER_TARGET_VIEW_DESC view = {};
+    target->GetDesc(&view);
+    target->Release();
+    return view.Format == DXGI_FORMAT_R8G8B8A8_UNORM || view.Format == DXGI_FORMAT_B8G8R8A8_UNORM;
+}
 
 }  // namespace
 
@@ -44,7 +101,33 @@ bool TzEffectShader::Init()
         return false;
     }
     m_cbPerObject.Create();
+    const std::string withoutTest = WithoutAlphaTest(g_glslEffectPS);
+    const std::vector<BYTE> psWithoutTest =
+        D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, withoutTest.c_str(), nullptr, 0, nullptr, 0, kPSTextures, 1);
+    if (FAILED(device->CreatePixelShader(psWithoutTest.data(), psWithoutTest.size(), nullptr, &m_pPSNoAlphaTest)))
+        m_pPSNoAlphaTest = nullptr;
     return true;
+}
+
+void TzEffectShader::ChoosePixelProgram(bool isAlphaPositive)
+{
+    ID3D11DeviceContext* context = TzDirect3D::GetInstance().m_pDeviceContext;
+    if (!context || !m_pPSNoAlphaTest)
+        return;
+    // Only while this shader is the one bound.
+    ID3D11PixelShader* bound = nullptr;
+    context->PSGetShader(&bound, nullptr, nullptr);
+    if (bound)
+        bound->Release();
+    if (bound != m_pPS && bound != m_pPSNoAlphaTest)
+        return;
+    // The test discards alpha at or below the threshold: with a threshold of 0 or less, only
+    // fragments of alpha 0 or less, which positive content never makes and these states ignore.
+    const bool isTestIdle =
+        m_cbPerObject.m_work.g_AlphaTestThreshold <= 0.0f && (isAlphaPositive || ZeroAlphaChangesNothing(context));
+    ID3D11PixelShader* wanted = isTestIdle ? m_pPSNoAlphaTest : m_pPS;
+    if (wanted != bound)
+        context->PSSetShader(wanted, nullptr, 0);
 }
 
 void TzEffectShader::SetToDevice()
@@ -64,6 +147,7 @@ void TzEffectShader::Release()
 {
     SafeRelease(m_pVS);
     SafeRelease(m_pPS);
+    SafeRelease(m_pPSNoAlphaTest);
     SafeRelease(m_pInputLayout);
     SafeRelease(m_pInputLayoutMesh);
     m_cbPerObject.Release();
