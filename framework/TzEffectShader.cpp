@@ -1,6 +1,7 @@
 // The effect shader's programs and layouts.
 #include "TzEffectShader.h"
 
+#include "TzAlphaTest.h"
 #include "TzDirect3D.h"
 #include "TzMeshVertex.h"
 #include "TzSafeRelease.h"
@@ -24,15 +25,6 @@ const D3D11_INPUT_ELEMENT_DESC kEffectLayout[] = {
     {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
     {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 20, D3D11_INPUT_PER_VERTEX_DATA, 0},
 };
-
-// The pixel program's source with the alpha test left out.
-std::string WithoutAlphaTest(const char* source)
-{
-    std::string text = source;
-    const size_t line = text.find('\n');
-    text.insert(line == std::string::npos ? text.size() : line + 1, "#define QM_WITHOUT_ALPHA_TEST\n");
-    return text;
-}
 
 // Whether the bound states leave the target as it was under a fragment whose alpha is 0 or
 // less (an 8-bit target clamps it to 0): nothing written to depth or stencil, and a blend that
@@ -101,7 +93,7 @@ bool TzEffectShader::Init()
         return false;
     }
     m_cbPerObject.Create();
-    const std::string withoutTest = WithoutAlphaTest(g_glslEffectPS);
+    const std::string withoutTest = TzWithoutAlphaTest(g_glslEffectPS);
     const std::vector<BYTE> psWithoutTest =
         D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, withoutTest.c_str(), nullptr, 0, nullptr, 0, kPSTextures, 1);
     if (FAILED(device->CreatePixelShader(psWithoutTest.data(), psWithoutTest.size(), nullptr, &m_pPSNoAlphaTest)))
