@@ -93,30 +93,40 @@ bool TzEffectShader::Init()
         return false;
     }
     m_cbPerObject.Create();
-    const std::string withoutTest = TzWithoutAlphaTest(g_glslEffectPS);
-    const std::vector<BYTE> psWithoutTest =
-        D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, withoutTest.c_str(), nullptr, 0, nullptr, 0, kPSTextures, 1);
-    if (FAILED(device->CreatePixelShader(psWithoutTest.data(), psWithoutTest.size(), nullptr, &m_pPSNoAlphaTest)))
-        m_pPSNoAlphaTest = nullptr;
     return true;
+}
+
+// Made on first need, not at start-up: the title's first frame does not wait for it.
+bool TzEffectShader::MakeProgramWithoutTest()
+{
+    if (!m_pPSNoAlphaTest && !m_isNoAlphaTestTried) {
+        m_isNoAlphaTestTried = true;
+        ID3D11Device* device = TzDirect3D::GetInstance().GetDevice();
+        const std::string source = TzWithoutAlphaTest(g_glslEffectPS);
+        const std::vector<BYTE> ps =
+            D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, source.c_str(), nullptr, 0, nullptr, 0, kPSTextures, 1);
+        if (!device || FAILED(device->CreatePixelShader(ps.data(), ps.size(), nullptr, &m_pPSNoAlphaTest)))
+            m_pPSNoAlphaTest = nullptr;
+    }
+    return m_pPSNoAlphaTest != nullptr;
 }
 
 void TzEffectShader::ChoosePixelProgram(bool isAlphaPositive)
 {
     ID3D11DeviceContext* context = TzDirect3D::GetInstance().m_pDeviceContext;
-    if (!context || !m_pPSNoAlphaTest)
+    if (!context || !m_pPS)
         return;
     // Only while this shader is the one bound.
     ID3D11PixelShader* bound = nullptr;
     context->PSGetShader(&bound, nullptr, nullptr);
     if (bound)
         bound->Release();
-    if (bound != m_pPS && bound != m_pPSNoAlphaTest)
+    if (!bound || (bound != m_pPS && bound != m_pPSNoAlphaTest))
         return;
     // The test discards alpha at or below the threshold: with a threshold of 0 or less, only
     // fragments of alpha 0 or less, which positive content never makes and these states ignore.
-    const bool isTestIdle =
-        m_cbPerObject.m_work.g_AlphaTestThreshold <= 0.0f && (isAlphaPositive || ZeroAlphaChangesNothing(context));
+    const bool isTestIdle = m_cbPerObject.m_work.g_AlphaTestThreshold <= 0.0f &&
+                            (isAlphaPositive || ZeroAlphaChangesNothing(context)) && MakeProgramWithoutTest();
     ID3D11PixelShader* wanted = isTestIdle ? m_pPSNoAlphaTest : m_pPS;
     if (wanted != bound)
         context->PSSetShader(wanted, nullptr, 0);
@@ -140,6 +150,7 @@ void TzEffectShader::Release()
     SafeRelease(m_pVS);
     SafeRelease(m_pPS);
     SafeRelease(m_pPSNoAlphaTest);
+    m_isNoAlphaTestTried = false;
     SafeRelease(m_pInputLayout);
     SafeRelease(m_pInputLayoutMesh);
     m_cbPerObject.Release();

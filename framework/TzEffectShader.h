@@ -43,10 +43,14 @@ public:
     ID3D11InputLayout* m_pInputLayout = nullptr;
     ID3D11InputLayout* m_pInputLayoutMesh = nullptr;
     ID3D11PixelShader* m_pPS = nullptr;
-    // The same program without the alpha test: a program that may discard keeps the software
-    // rasteriser from rejecting hidden fragments early.
+    // The same program without the alpha test, made on first need: a program that may discard
+    // keeps the software rasteriser from rejecting hidden fragments early.
     ID3D11PixelShader* m_pPSNoAlphaTest = nullptr;
     TzConstantBuffer<cbPerObject> m_cbPerObject;
+
+private:
+    bool MakeProgramWithoutTest();
+    bool m_isNoAlphaTestTried = false;
 };
 static_assert(sizeof(TzEffectShader::Vertex) == 36);
 static_assert(offsetof(TzEffectShader::Vertex, UV) == 12);

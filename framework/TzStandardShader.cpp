@@ -60,12 +60,22 @@ bool TzStandardShader::Init()
     }
     m_cbObject.Create();
     m_cbMaterial.Create();
-    const std::string withoutTest = TzWithoutAlphaTest(g_glslStandardPS);
-    const std::vector<BYTE> psWithoutTest =
-        D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, withoutTest.c_str(), nullptr, 0, kPSBlocks, 2, kPSTextures, 3);
-    if (FAILED(device->CreatePixelShader(psWithoutTest.data(), psWithoutTest.size(), nullptr, &m_pPSNoAlphaTest)))
-        m_pPSNoAlphaTest = nullptr;
     return true;
+}
+
+// Made on first need, not at start-up: the title's first frame does not wait for it.
+bool TzStandardShader::MakeProgramWithoutTest()
+{
+    if (!m_pPSNoAlphaTest && !m_isNoAlphaTestTried) {
+        m_isNoAlphaTestTried = true;
+        ID3D11Device* device = TzDirect3D::GetInstance().GetDevice();
+        const std::string source = TzWithoutAlphaTest(g_glslStandardPS);
+        const std::vector<BYTE> ps =
+            D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, source.c_str(), nullptr, 0, kPSBlocks, 2, kPSTextures, 3);
+        if (!device || FAILED(device->CreatePixelShader(ps.data(), ps.size(), nullptr, &m_pPSNoAlphaTest)))
+            m_pPSNoAlphaTest = nullptr;
+    }
+    return m_pPSNoAlphaTest != nullptr;
 }
 
 void TzStandardShader::SetToDevice()
@@ -98,7 +108,7 @@ void TzStandardShader::DrawModel(const TzModel* model, const std::vector<Matrix>
     context->PSGetShader(&bound, nullptr, nullptr);
     if (bound)
         bound->Release();
-    const bool canSwitch = m_pPSNoAlphaTest && (bound == m_pPS || bound == m_pPSNoAlphaTest);
+    const bool canSwitch = m_pPS && bound && (bound == m_pPS || bound == m_pPSNoAlphaTest);
     const bool isThresholdIdle = m_cbObject.m_work.g_AlphaTestThreshold <= 0.0f;
     for (size_t i = 0; i < model->m_nodes.size(); ++i) {
         const TzModel::Node& node = model->m_nodes[i];
@@ -122,8 +132,9 @@ void TzStandardShader::DrawModel(const TzModel* model, const std::vector<Matrix>
             const bool hasMaterial =
                 subset.MaterialNo >= 0 && static_cast<size_t>(subset.MaterialNo) < model->m_materials.size();
             if (canSwitch) {
-                const bool isTestIdle =
-                    isThresholdIdle && hasMaterial && IsAlbedoAlphaPositive(model->m_materials[subset.MaterialNo], mesh);
+                const bool isTestIdle = isThresholdIdle && hasMaterial &&
+                                        IsAlbedoAlphaPositive(model->m_materials[subset.MaterialNo], mesh) &&
+                                        MakeProgramWithoutTest();
                 ID3D11PixelShader* wanted = isTestIdle ? m_pPSNoAlphaTest : m_pPS;
                 if (wanted != bound) {
                     context->PSSetShader(wanted, nullptr, 0);
@@ -152,6 +163,7 @@ void TzStandardShader::Release()
     SafeRelease(m_pVS);
     SafeRelease(m_pPS);
     SafeRelease(m_pPSNoAlphaTest);
+    m_isNoAlphaTestTried = false;
     SafeRelease(m_pInputLayout);
     m_cbObject.Release();
     m_cbMaterial.Release();

@@ -166,7 +166,6 @@ TEST_F(EffectShaderGL, TheAlphaTestIsLeftOutOnlyWhereItCannotChangeAPixel)
 {
     TzDirect3D& d3d = TzDirect3D::GetInstance();
     TzEffectShader& shader = TzShaderManager::GetInstance().m_effectShader;
-    ASSERT_NE(shader.m_pPSNoAlphaTest, nullptr);
     ID3D11BlendState* alphaBlend = d3d.CreateBlendState(1);
     ID3D11DepthStencilState* write = d3d.CreateDepthStencilState(true, true);
     ID3D11DepthStencilState* noWrite = d3d.CreateDepthStencilState(true, false);

@@ -540,7 +540,6 @@ TEST_F(StandardShaderGL, TheAlphaTestIsLeftOutOnlyForSubsetsOfPositiveAlpha)
         {"a threshold above 0", 255, 0xFFFFFFFF, 0.4f, 0.5f, false},
     };
     TzStandardShader& shader = TzShaderManager::GetInstance().m_standardShader;
-    ASSERT_NE(shader.m_pPSNoAlphaTest, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
