@@ -784,10 +784,14 @@ void Context::BindDrawTarget()
     if (Texture2D* backed = m_backedTarget)
     {
         const bool isDepthInWindow = depth && depth->m_depthInWindowOf == backed && !d.StencilEnable;
-        const bool fitsWindow = m_isBackedTargetAlone && (!usesDepth || isDepthInWindow);
-        if (!fitsWindow)
+        // A depth image the window could hold (had it been cleared there) asks for no texture:
+        // a frame that started in the texture for another reason leaves the next to the window.
+        const bool fitsWindow =
+            m_isBackedTargetAlone && (!usesDepth || isDepthInWindow || (!d.StencilEnable && DepthSuitsWindow(m_dsv, backed)));
+        toWindow = m_isBackedTargetAlone && (!usesDepth || isDepthInWindow) && backed->m_backing.isInWindow &&
+                   SDL_GL_GetCurrentWindow() == backed->m_backing.window;
+        if (!fitsWindow || (usesDepth && !isDepthInWindow && backed->m_backing.isInWindow))
             backed->m_backing.isTextureNeeded = true;
-        toWindow = fitsWindow && backed->m_backing.isInWindow && SDL_GL_GetCurrentWindow() == backed->m_backing.window;
         if (!toWindow && backed->m_backing.isInWindow)
             MovePictureToTexture(backed);
     }
@@ -887,19 +891,24 @@ void Context::UnlinkDepth(Texture2D* texture)
     }
 }
 
+// Whether a window-backed buffer's window can hold v's texture in its depth buffer: one 32-bit
+// float depth image of the buffer's size.
+bool Context::DepthSuitsWindow(const DepthStencilView* v, const Texture2D* buffer)
+{
+    const Texture2D* t = v->m_texture;
+    const D3D11_TEXTURE2D_DESC& d = t->m_desc;
+    return buffer->m_backing.hasDepth && t->m_storage->internalFormat == GL_DEPTH_COMPONENT32F && !t->m_storage->stencil &&
+           v->m_mip == 0 && d.MipLevels == 1 && d.ArraySize == 1 && d.SampleDesc.Count == 1 &&
+           d.Width == buffer->m_desc.Width && d.Height == buffer->m_desc.Height;
+}
+
 // Whether the window-backed target bound with v can take v's texture into its window's depth
-// buffer: the picture is there, and the texture is one 32-bit float depth image of its size.
+// buffer now: the target alone, its picture in the window, and a depth image that suits it.
 bool Context::DepthFitsWindow(const DepthStencilView* v) const
 {
     const Texture2D* buffer = m_backedTarget;
-    if (!buffer || v != m_dsv || !m_isBackedTargetAlone || !buffer->m_backing.hasDepth || !buffer->m_backing.isInWindow ||
-        SDL_GL_GetCurrentWindow() != buffer->m_backing.window)
-        return false;
-    const Texture2D* t = v->m_texture;
-    const D3D11_TEXTURE2D_DESC& d = t->m_desc;
-    return t->m_storage->internalFormat == GL_DEPTH_COMPONENT32F && !t->m_storage->stencil && v->m_mip == 0 &&
-           d.MipLevels == 1 && d.ArraySize == 1 && d.SampleDesc.Count == 1 && d.Width == buffer->m_desc.Width &&
-           d.Height == buffer->m_desc.Height;
+    return buffer && v == m_dsv && m_isBackedTargetAlone && buffer->m_backing.isInWindow &&
+           SDL_GL_GetCurrentWindow() == buffer->m_backing.window && DepthSuitsWindow(v, buffer);
 }
 
 void Context::ApplyViewport()

@@ -593,6 +593,7 @@ private:
     void BindDrawTarget();
     void SetClipOrigin(bool window);
     bool MakeWindowCurrent(SDL_Window* window);
+    static bool DepthSuitsWindow(const DepthStencilView* v, const Texture2D* buffer);
     bool DepthFitsWindow(const DepthStencilView* v) const;
     // A window-backed buffer's texture is about to be read or written: the picture goes there,
     // and the next frame starts there.

@@ -318,10 +318,15 @@ TEST_F(SwapChainGL, DepthKeptInTheWindowIsWhatTheTextureHolds)
     otherView->Release();
     other->Release();
 
-    // The frame after one that needed the texture is drawn there; the one after that in the
-    // window again, whose depth a staging copy reads.
-    frame();
-    frame();
+    // That need counts against the frame being made since the last Present: the next frame is
+    // drawn in the texture, and shown by one copy; the one after that in the window again,
+    // whose depth a staging copy reads.
+    const UINT64 expected[3] = {isWindowDrawn ? 0u : 1u, 1u, isWindowDrawn ? 0u : 1u};
+    for (UINT64 copies : expected) {
+        before = Copies();
+        frame();
+        EXPECT_EQ(Copies() - before, copies);
+    }
     std::vector<float> values = stagingDepth();
     EXPECT_NEAR(depthAt(values, 3, 2), 0.75f, close);
     EXPECT_NEAR(depthAt(values, 3, kH - 2), 0.25f, close);
