@@ -42,8 +42,10 @@ bool WindowCanHoldPicture(Device* device, SDL_Window* window, const D3D11_TEXTUR
     // A nearly black colour no fresh buffer holds, swapped, then looked for in two corners.
     const BYTE probe[4] = {1, 2, 3, 255};
     const float colour[4] = {probe[0] / 255.0f, probe[1] / 255.0f, probe[2] / 255.0f, probe[3] / 255.0f};
-    GLint depthBits = 0;
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    GLint depthType = GL_NONE, depthBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
+    if (depthType != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
     const float depthProbe = 0.25f;
     context->UnmaskForCopy();
     glClearBufferfv(GL_COLOR, 0, colour);
