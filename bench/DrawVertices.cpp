@@ -131,8 +131,9 @@ BENCHMARK(BM_SpriteFrame)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseRe
 
 int main(int argc, char** argv)
 {
-    // A fixed number of rasterizer threads, so figures compare between machines and runs.
-    setenv("LP_NUM_THREADS", "8", 1);
+    // A fixed number of rasterizer threads, so figures compare between machines and runs, unless
+    // the caller chose one.
+    setenv("LP_NUM_THREADS", "8", 0);
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -71,11 +71,20 @@ void Finish()
     TzAudioManager::GetInstance().Update();
 }
 
+// One untimed frame first: the driver builds its programs and the run loads what it draws on its
+// first frame (hundreds of milliseconds that are no frame's cost).
+void WarmUp(Game& game)
+{
+    game.Frame();
+    Finish();
+}
+
 // From the start, nothing of the enemies' alive (they wait far ahead).
 void BM_GameFrameAtStart(benchmark::State& state)
 {
     RunningGameScope run(state);
     if (!run.get()) return;
+    WarmUp(*run.get());
     for (auto _ : state) {
         run.get()->Frame();
         Finish();
@@ -95,6 +104,10 @@ void BM_GameFrameBothFiring(benchmark::State& state)
     game.m_player->m_pos = Vector3(0.0f, 200.0f, 552.5f);
     EnemyBulletManager& bullets = *game.m_enemyBulletManager;
     const auto& enemies = game.m_enemyManager->m_enemies;
+    for (EnemyParent* enemy : enemies) {
+        bullets.AddBullet(enemy->m_mWorld);
+    }
+    WarmUp(game);
     for (auto _ : state) {
         state.PauseTiming();
         bullets.Clear();
@@ -134,8 +147,7 @@ void BM_GameFrameHeaviest(benchmark::State& state)
     const Vector3 anchor(-20.0f, 150.0f, 900.0f);
     // A frame without the pull first: the wire shoots on the next pulling frame.
     player.m_isPulling = false;
-    game.Frame();
-    Finish();
+    WarmUp(game);
     int frame = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -184,6 +196,8 @@ void BM_GameFrameFacingEnemy(benchmark::State& state)
     RunningGameScope run(state);
     if (!run.get()) return;
     run.get()->m_player->m_pos = Vector3(0.0f, 200.0f, 552.5f);
+    run.get()->m_enemyBulletManager->Clear();
+    WarmUp(*run.get());
     for (auto _ : state) {
         run.get()->m_enemyBulletManager->Clear();
         run.get()->Frame();

@@ -7,10 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchFramework.h"
+#include "HandDrawnVoid.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Game.h"
 #include "GameManager.h"
@@ -18,6 +21,7 @@
 #include "Stage.h"
 #include "TzAudioManager.h"
 #include "TzDirect3D.h"
+#include "TzMesh.h"
 #include "TzModel.h"
 #include "TzShaderManager.h"
 #include "TzWindow.h"
@@ -119,6 +123,46 @@ BENCHMARK(BM_GameFrameOverVoid)->Unit(benchmark::kMillisecond);
 
 void BM_GameFrameHighAbove(benchmark::State& state) { RunFrames(state, kHighAbove, -6, 28, true); }
 BENCHMARK(BM_GameFrameHighAbove)->Unit(benchmark::kMillisecond);
+
+// The frame over the void by hand (HandDrawnVoid.h), presented and finished: the mark for the
+// frame above. The view, the projection and the stage's triangles are the run's own.
+void BM_GameFrameOverVoidByHand(benchmark::State& state)
+{
+    auto run = MakeRun(state, kOverVoid, 0, 60);
+    if (!run) return;
+    run->Frame();
+    const cbCamera& camera = TzShaderManager::GetInstance().m_cbCamera.m_work;
+    const DirectX::SimpleMath::Matrix viewProjection = camera.g_mV * camera.g_mP;
+    std::vector<float> stage;
+    for (const TzModel::Node& node : run->game().m_stage->m_pModel->m_nodes) {
+        if (!node.Mesh) continue;
+        for (const TzMeshFace& face : node.Mesh->m_faces) {
+            for (uint32_t index : face.Idx) {
+                const Vector3 p = Vector3::Transform(Vector3(node.Mesh->m_positions[index]), node.LocalTransform);
+                stage.insert(stage.end(), {p.x, p.y, p.z});
+            }
+        }
+    }
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    // Never deleted: the driver's own exit-time teardown is not ours to race.
+    static HandDrawnVoid* s_hand = new HandDrawnVoid();
+    static const bool s_isHandReady = s_hand->Init(stage);
+    if (!s_isHandReady) {
+        SDL_GL_MakeCurrent(window, context);
+        state.SkipWithError("no GL window of its own");
+        return;
+    }
+    float matrix[16];
+    std::memcpy(matrix, &viewProjection, sizeof(matrix));
+    const float eye[3] = {camera.g_CamPos.x, camera.g_CamPos.y, camera.g_CamPos.z};
+    s_hand->DrawFrame(matrix, eye, true);
+    for (auto _ : state) {
+        s_hand->DrawFrame(matrix, eye, true);
+    }
+    SDL_GL_MakeCurrent(window, context);
+}
+BENCHMARK(BM_GameFrameOverVoidByHand)->Unit(benchmark::kMillisecond);
 
 // Where the time goes: the frame without Present, and issuing it on the CPU without waiting for
 // the rasteriser.

@@ -1,9 +1,13 @@
 // The effect shader's programs and layouts.
 #include "TzEffectShader.h"
 
+#include "TzAlphaTest.h"
 #include "TzDirect3D.h"
 #include "TzMeshVertex.h"
 #include "TzSafeRelease.h"
+
+#include <string>
+#include <vector>
 
 extern const char g_glslEffectVS[];
 extern const char g_glslEffectPS[];
@@ -21,6 +25,51 @@ const D3D11_INPUT_ELEMENT_DESC kEffectLayout[] = {
     {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
     {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 20, D3D11_INPUT_PER_VERTEX_DATA, 0},
 };
+
+// Whether the bound states leave the target as it was under a fragment whose alpha is 0 or
+// less (an 8-bit target clamps it to 0): nothing written to depth or stencil, and a blend that
+// adds nothing of the source and keeps the destination.
+bool ZeroAlphaChangesNothing(ID3D11DeviceContext* context)
+{
+    ID3D11DepthStencilState* depthState = nullptr;
+    UINT stencilRef = 0;
+    context->OMGetDepthStencilState(&depthState, &stencilRef);
+    if (!depthState)
+        return false;
+    D3D11_DEPTH_STENCIL_DESC depth = {};
+    depthState->GetDesc(&depth);
+    depthState->Release();
+    if ((depth.DepthEnable && depth.DepthWriteMask != D3D11_DEPTH_WRITE_MASK_ZERO) || depth.StencilEnable)
+        return false;
+
+    ID3D11BlendState* blendState = nullptr;
+    FLOAT factor[4] = {};
+    UINT sampleMask = 0;
+    context->OMGetBlendState(&blendState, factor, &sampleMask);
+    if (!blendState)
+        return false;
+    D3D11_BLEND_DESC blend = {};
+    blendState->GetDesc(&blend);
+    blendState->Release();
+    const D3D11_RENDER_TARGET_BLEND_DESC& b = blend.RenderTarget[0];
+    if (blend.AlphaToCoverageEnable || blend.IndependentBlendEnable || !b.BlendEnable || b.BlendOp != D3D11_BLEND_OP_ADD ||
+        b.BlendOpAlpha != D3D11_BLEND_OP_ADD)
+        return false;
+    const bool sourceGone = b.SrcBlend == D3D11_BLEND_SRC_ALPHA || b.SrcBlend == D3D11_BLEND_ZERO;
+    const bool destinationKept = b.DestBlend == D3D11_BLEND_ONE || b.DestBlend == D3D11_BLEND_INV_SRC_ALPHA;
+    const bool destinationAlphaKept = b.DestBlendAlpha == D3D11_BLEND_ONE || b.DestBlendAlpha == D3D11_BLEND_INV_SRC_ALPHA;
+    if (!sourceGone || !destinationKept || !destinationAlphaKept)
+        return false;
+
+    ID3D11RenderTargetView* target = nullptr;
+    context->OMGetRenderTargets(1, &target, nullptr);
+    if (!target)
+        return false;
+    D3D11_RENDER_TARGET_VIEW_DESC view = {};
+    target->GetDesc(&view);
+    target->Release();
+    return view.Format == DXGI_FORMAT_R8G8B8A8_UNORM || view.Format == DXGI_FORMAT_B8G8R8A8_UNORM;
+}
 
 }  // namespace
 
@@ -47,6 +96,42 @@ bool TzEffectShader::Init()
     return true;
 }
 
+// Made on first need, not at start-up: the title's first frame does not wait for it.
+bool TzEffectShader::MakeProgramWithoutTest()
+{
+    if (!m_pPSNoAlphaTest && !m_isNoAlphaTestTried) {
+        m_isNoAlphaTestTried = true;
+        ID3D11Device* device = TzDirect3D::GetInstance().GetDevice();
+        const std::string source = TzWithoutAlphaTest(g_glslEffectPS);
+        const std::vector<BYTE> ps =
+            D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, source.c_str(), nullptr, 0, nullptr, 0, kPSTextures, 1);
+        if (!device || FAILED(device->CreatePixelShader(ps.data(), ps.size(), nullptr, &m_pPSNoAlphaTest)))
+            m_pPSNoAlphaTest = nullptr;
+    }
+    return m_pPSNoAlphaTest != nullptr;
+}
+
+void TzEffectShader::ChoosePixelProgram(bool isAlphaPositive)
+{
+    ID3D11DeviceContext* context = TzDirect3D::GetInstance().m_pDeviceContext;
+    if (!context || !m_pPS)
+        return;
+    // Only while this shader is the one bound.
+    ID3D11PixelShader* bound = nullptr;
+    context->PSGetShader(&bound, nullptr, nullptr);
+    if (bound)
+        bound->Release();
+    if (!bound || (bound != m_pPS && bound != m_pPSNoAlphaTest))
+        return;
+    // The test discards alpha at or below the threshold: with a threshold of 0 or less, only
+    // fragments of alpha 0 or less, which positive content never makes and these states ignore.
+    const bool isTestIdle = m_cbPerObject.m_work.g_AlphaTestThreshold <= 0.0f &&
+                            (isAlphaPositive || ZeroAlphaChangesNothing(context)) && MakeProgramWithoutTest();
+    ID3D11PixelShader* wanted = isTestIdle ? m_pPSNoAlphaTest : m_pPS;
+    if (wanted != bound)
+        context->PSSetShader(wanted, nullptr, 0);
+}
+
 void TzEffectShader::SetToDevice()
 {
     ID3D11DeviceContext* context = TzDirect3D::GetInstance().m_pDeviceContext;
@@ -64,6 +149,8 @@ void TzEffectShader::Release()
 {
     SafeRelease(m_pVS);
     SafeRelease(m_pPS);
+    SafeRelease(m_pPSNoAlphaTest);
+    m_isNoAlphaTestTried = false;
     SafeRelease(m_pInputLayout);
     SafeRelease(m_pInputLayoutMesh);
     m_cbPerObject.Release();

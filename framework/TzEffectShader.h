@@ -34,12 +34,23 @@ public:
     bool Init();
     void SetToDevice();
     void Release();
+    // Binds, for the draws that follow, the pixel program without the alpha test where the test
+    // cannot change a pixel, else m_pPS. isAlphaPositive: every texel times vertex colour the
+    // draws make has an alpha above 0.
+    void ChoosePixelProgram(bool isAlphaPositive);
 
     ID3D11VertexShader* m_pVS = nullptr;
     ID3D11InputLayout* m_pInputLayout = nullptr;
     ID3D11InputLayout* m_pInputLayoutMesh = nullptr;
     ID3D11PixelShader* m_pPS = nullptr;
+    // The same program without the alpha test, made on first need: a program that may discard
+    // keeps the software rasteriser from rejecting hidden fragments early.
+    ID3D11PixelShader* m_pPSNoAlphaTest = nullptr;
     TzConstantBuffer<cbPerObject> m_cbPerObject;
+
+private:
+    bool MakeProgramWithoutTest();
+    bool m_isNoAlphaTestTried = false;
 };
 static_assert(sizeof(TzEffectShader::Vertex) == 36);
 static_assert(offsetof(TzEffectShader::Vertex, UV) == 12);

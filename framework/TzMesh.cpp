@@ -29,7 +29,9 @@ bool TzMesh::Create(const std::vector<TzMeshVertex>& vertices, const std::vector
         CreateBufferOf(m_vb, D3D11_BIND_VERTEX_BUFFER, vertices);
         m_positions.resize(vertices.size());
         DirectX::XMFLOAT3 lo = vertices[0].Pos, hi = lo;
+        m_isAlphaPositive = true;
         for (size_t i = 0; i < vertices.size(); ++i) {
+            m_isAlphaPositive = m_isAlphaPositive && (vertices[i].Color >> 24) != 0;
             const DirectX::XMFLOAT3& p = vertices[i].Pos;
             m_positions[i] = p;
             lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
@@ -72,4 +74,5 @@ void TzMesh::Release() {
     m_subsets.clear();
     m_positions.clear();
     m_faces.clear();
+    m_isAlphaPositive = false;
 }

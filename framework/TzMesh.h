@@ -17,6 +17,8 @@ public:
     DirectX::BoundingSphere m_bs;
     std::vector<DirectX::XMFLOAT3> m_positions;
     std::vector<TzMeshFace> m_faces;
+    // Every vertex colour has an alpha above 0 (the alpha test leans on it).
+    bool m_isAlphaPositive = false;
 
     TzMesh() = default;
     ~TzMesh();

@@ -1,6 +1,7 @@
 // The standard shader's programs, layout and model drawing.
 #include "TzStandardShader.h"
 
+#include "TzAlphaTest.h"
 #include "TzDirect3D.h"
 #include "TzMeshVertex.h"
 #include "TzSafeRelease.h"
@@ -28,6 +29,15 @@ ID3D11ShaderResourceView* ViewOf(const std::shared_ptr<TzTexture>& texture)
     return texture ? texture->m_srv : nullptr;
 }
 
+// Whether a subset drawn with this material can only make albedo alphas above 0: texels and
+// vertex colours of alpha 1/255 or more, and a base-colour alpha no product of the three takes
+// down to 0.
+bool IsAlbedoAlphaPositive(const TzMaterial& m, const TzMesh& mesh)
+{
+    return mesh.m_isAlphaPositive && m.BaseColor.w > 1e-6f && m.BaseColorTex && m.BaseColorTex->m_srv &&
+           m.BaseColorTex->m_isAlphaPositive;
+}
+
 }  // namespace
 
 TzStandardShader::~TzStandardShader()
@@ -53,6 +63,21 @@ bool TzStandardShader::Init()
     return true;
 }
 
+// Made on first need, not at start-up: the title's first frame does not wait for it.
+bool TzStandardShader::MakeProgramWithoutTest()
+{
+    if (!m_pPSNoAlphaTest && !m_isNoAlphaTestTried) {
+        m_isNoAlphaTestTried = true;
+        ID3D11Device* device = TzDirect3D::GetInstance().GetDevice();
+        const std::string source = TzWithoutAlphaTest(g_glslStandardPS);
+        const std::vector<BYTE> ps =
+            D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, source.c_str(), nullptr, 0, kPSBlocks, 2, kPSTextures, 3);
+        if (!device || FAILED(device->CreatePixelShader(ps.data(), ps.size(), nullptr, &m_pPSNoAlphaTest)))
+            m_pPSNoAlphaTest = nullptr;
+    }
+    return m_pPSNoAlphaTest != nullptr;
+}
+
 void TzStandardShader::SetToDevice()
 {
     ID3D11DeviceContext* context = TzDirect3D::GetInstance().m_pDeviceContext;
@@ -76,6 +101,15 @@ void TzStandardShader::DrawModel(const TzModel* model, const std::vector<Matrix>
     ID3D11DeviceContext* context = TzDirect3D::GetInstance().m_pDeviceContext;
     if (!context)
         return;
+    // The alpha test discards albedo alphas at or below the threshold: with a threshold of 0 or
+    // less, none of a subset whose alpha is above 0 everywhere. The program is switched only
+    // while this shader is the one bound.
+    ID3D11PixelShader* bound = nullptr;
+    context->PSGetShader(&bound, nullptr, nullptr);
+    if (bound)
+        bound->Release();
+    const bool canSwitch = m_pPS && bound && (bound == m_pPS || bound == m_pPSNoAlphaTest);
+    const bool isThresholdIdle = m_cbObject.m_work.g_AlphaTestThreshold <= 0.0f;
     for (size_t i = 0; i < model->m_nodes.size(); ++i) {
         const TzModel::Node& node = model->m_nodes[i];
         if (!node.Mesh)
@@ -95,7 +129,19 @@ void TzStandardShader::DrawModel(const TzModel* model, const std::vector<Matrix>
                 continue;
             // A number outside the list (the loader never makes one) draws like -1 instead of
             // reading past the materials.
-            if (subset.MaterialNo >= 0 && static_cast<size_t>(subset.MaterialNo) < model->m_materials.size()) {
+            const bool hasMaterial =
+                subset.MaterialNo >= 0 && static_cast<size_t>(subset.MaterialNo) < model->m_materials.size();
+            if (canSwitch) {
+                const bool isTestIdle = isThresholdIdle && hasMaterial &&
+                                        IsAlbedoAlphaPositive(model->m_materials[subset.MaterialNo], mesh) &&
+                                        MakeProgramWithoutTest();
+                ID3D11PixelShader* wanted = isTestIdle ? m_pPSNoAlphaTest : m_pPS;
+                if (wanted != bound) {
+                    context->PSSetShader(wanted, nullptr, 0);
+                    bound = wanted;
+                }
+            }
+            if (hasMaterial) {
                 const TzMaterial& m = model->m_materials[subset.MaterialNo];
                 cbMaterial::Material& record = m_cbMaterial.m_work.g_Material;
                 record.BaseColor = Vector4(m.BaseColor);
@@ -116,6 +162,8 @@ void TzStandardShader::Release()
 {
     SafeRelease(m_pVS);
     SafeRelease(m_pPS);
+    SafeRelease(m_pPSNoAlphaTest);
+    m_isNoAlphaTestTried = false;
     SafeRelease(m_pInputLayout);
     m_cbObject.Release();
     m_cbMaterial.Release();

@@ -57,7 +57,15 @@ public:
     ID3D11VertexShader* m_pVS = nullptr;
     ID3D11InputLayout* m_pInputLayout = nullptr;
     ID3D11PixelShader* m_pPS = nullptr;
+    // The same program without the alpha test, for subsets whose albedo alpha is above 0
+    // everywhere, made on first need: a program that may discard keeps the software rasteriser
+    // from rejecting hidden fragments early.
+    ID3D11PixelShader* m_pPSNoAlphaTest = nullptr;
     DirectX::SimpleMath::Matrix m_mTransform;
     TzConstantBuffer<cbObject> m_cbObject;
     TzConstantBuffer<cbMaterial> m_cbMaterial;
+
+private:
+    bool MakeProgramWithoutTest();
+    bool m_isNoAlphaTestTried = false;
 };

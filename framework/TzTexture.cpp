@@ -129,6 +129,14 @@ bool TzTexture::Create(const D3D11_TEXTURE2D_DESC& desc, const D3D11_SUBRESOURCE
     }
     texture->GetDesc(&m_desc);
     texture->Release();
+    // What a draw may still put there is unknown for render targets.
+    m_isAlphaPositive = initData && !(desc.BindFlags & D3D11_BIND_RENDER_TARGET);
+    const UINT mips = desc.MipLevels ? desc.MipLevels : 1;
+    for (UINT s = 0; m_isAlphaPositive && s < mips * desc.ArraySize; ++s) {
+        const UINT mip = s % mips;
+        const UINT w = desc.Width >> mip ? desc.Width >> mip : 1, h = desc.Height >> mip ? desc.Height >> mip : 1;
+        m_isAlphaPositive = TzIsAlphaPositive(desc.Format, w, h, initData[s].pSysMem, initData[s].SysMemPitch);
+    }
     return true;
 }
 
@@ -166,4 +174,19 @@ void TzTexture::Release()
     SafeRelease(m_rtv);
     SafeRelease(m_dsv);
     m_filepath.clear();
+    m_isAlphaPositive = false;
+}
+
+bool TzIsAlphaPositive(DXGI_FORMAT format, size_t width, size_t height, const void* texels, size_t rowPitch)
+{
+    if ((format != DXGI_FORMAT_R8G8B8A8_UNORM && format != DXGI_FORMAT_B8G8R8A8_UNORM) || !texels)
+        return false;
+    const unsigned char* row = static_cast<const unsigned char*>(texels);
+    if (rowPitch == 0)
+        rowPitch = width * 4;
+    for (size_t y = 0; y < height; ++y, row += rowPitch)
+        for (size_t x = 0; x < width; ++x)
+            if (row[x * 4 + 3] == 0)
+                return false;
+    return true;
 }

@@ -14,6 +14,9 @@ public:
     ID3D11DepthStencilView* m_dsv = nullptr;
     D3D11_TEXTURE2D_DESC m_desc = {};
     std::string m_filepath;
+    // Every texel of the pixel data it was made from has an alpha above 0 (known for 8-bit RGBA
+    // data only; whoever writes into the texture afterwards clears it). The alpha test leans on it.
+    bool m_isAlphaPositive = false;
 
     TzTexture() = default;
     ~TzTexture();
@@ -32,6 +35,9 @@ public:
     // Releases the views and forgets the path; m_desc stays.
     void Release();
 };
+
+// Whether every texel of an image has an alpha above 0: 8-bit RGBA or BGRA only, else false.
+bool TzIsAlphaPositive(DXGI_FORMAT format, size_t width, size_t height, const void* texels, size_t rowPitch);
 
 // Makes the views the texture's bind flags allow, for each out-pointer given (null: not wanted).
 // Depth textures (R32/R24G8/R16 typeless) get typed views. On failure the views already made

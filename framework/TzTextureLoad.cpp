@@ -8,8 +8,10 @@
 #include "image/TextureKit.h"
 
 ID3D11Texture2D* TzLoadTexture2D(const std::string& path, UINT bindFlags, bool generateMipmap, D3D11_USAGE usage,
-                                 UINT cpuAccessFlags, UINT miscFlags)
+                                 UINT cpuAccessFlags, UINT miscFlags, bool* isAlphaPositive)
 {
+    if (isAlphaPositive)
+        *isAlphaPositive = false;
     const std::wstring widePath = TzConvertToWide(path, 932);
     if (widePath.empty())
         return nullptr;
@@ -46,6 +48,14 @@ ID3D11Texture2D* TzLoadTexture2D(const std::string& path, UINT bindFlags, bool g
     ID3D11Texture2D* texture = nullptr;
     resource->QueryInterface(IID_PPV_ARGS(&texture));
     resource->Release();
+    if (isAlphaPositive && texture && !(bindFlags & D3D11_BIND_RENDER_TARGET)) {
+        bool positive = image.GetImageCount() > 0;
+        for (size_t i = 0; positive && i < image.GetImageCount(); ++i) {
+            const DirectX::Image& im = image.GetImages()[i];
+            positive = TzIsAlphaPositive(im.format, im.width, im.height, im.pixels, im.rowPitch);
+        }
+        *isAlphaPositive = positive;
+    }
     return texture;
 }
 
@@ -60,7 +70,9 @@ bool TzTexture::Load(const std::string& filename, bool renderTarget, bool depthS
         bindFlags |= D3D11_BIND_RENDER_TARGET;
     if (depthStencil)
         bindFlags |= D3D11_BIND_DEPTH_STENCIL;
-    ID3D11Texture2D* texture = TzLoadTexture2D(filename, bindFlags, generateMipmap, D3D11_USAGE_DEFAULT, 0, 0);
+    bool isAlphaPositive = false;
+    ID3D11Texture2D* texture =
+        TzLoadTexture2D(filename, bindFlags, generateMipmap, D3D11_USAGE_DEFAULT, 0, 0, &isAlphaPositive);
     if (!texture)
         return false;
 
@@ -73,5 +85,6 @@ bool TzTexture::Load(const std::string& filename, bool renderTarget, bool depthS
     texture->GetDesc(&m_desc);
     texture->Release();
     m_filepath = filename;
+    m_isAlphaPositive = isAlphaPositive;
     return true;
 }

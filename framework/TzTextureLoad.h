@@ -7,5 +7,6 @@
 
 // path: code page 932. Returns a new reference the caller releases, or null when no reader
 // accepts the file or the device refuses the texture.
+// isAlphaPositive, when given: whether every texel read has an alpha above 0 (TzIsAlphaPositive).
 ID3D11Texture2D* TzLoadTexture2D(const std::string& path, UINT bindFlags, bool generateMipmap, D3D11_USAGE usage,
-                                 UINT cpuAccessFlags, UINT miscFlags);
+                                 UINT cpuAccessFlags, UINT miscFlags, bool* isAlphaPositive = nullptr);

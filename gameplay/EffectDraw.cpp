@@ -29,15 +29,17 @@ bool Bind(const TzBuffer& vertexBuffer, const TzTexture* texture)
     return true;
 }
 
-void Draw(const DirectX::SimpleMath::Matrix& world, UINT count, UINT start)
+void Draw(const DirectX::SimpleMath::Matrix& world, UINT count, UINT start, bool isAlphaPositive)
 {
     ID3D11DeviceContext* context = TzDirect3D::GetInstance().m_pDeviceContext;
     if (!context) {
         return;
     }
-    TzConstantBuffer<cbPerObject>& record = TzShaderManager::GetInstance().m_effectShader.m_cbPerObject;
+    TzEffectShader& shader = TzShaderManager::GetInstance().m_effectShader;
+    TzConstantBuffer<cbPerObject>& record = shader.m_cbPerObject;
     record.Work().g_mW = world;
     record.Write();
+    shader.ChoosePixelProgram(isAlphaPositive);
     context->Draw(count, start);
 }
 

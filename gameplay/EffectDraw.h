@@ -13,7 +13,9 @@ namespace EffectDraw {
 
 // False when there is no device or the buffer was never made: nothing to draw with.
 bool Bind(const TzBuffer& vertexBuffer, const TzTexture* texture = nullptr);
-// Writes g_mW of cbPerObject, uploads it and draws count vertices from start.
-void Draw(const DirectX::SimpleMath::Matrix& world, UINT count, UINT start = 0);
+// Writes g_mW of cbPerObject, uploads it and draws count vertices from start, with the alpha
+// test where it can change a pixel. isAlphaPositive: the vertices' alpha times the texture's is
+// above 0 everywhere.
+void Draw(const DirectX::SimpleMath::Matrix& world, UINT count, UINT start = 0, bool isAlphaPositive = false);
 
 }  // namespace EffectDraw

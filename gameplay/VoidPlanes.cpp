@@ -2,7 +2,9 @@
 #include "VoidPlanes.h"
 
 #include "EffectDraw.h"
+#include "TzDirect3D.h"
 #include "TzEffectShader.h"
+#include "TzTexture.h"
 
 using namespace DirectX;
 using namespace DirectX::SimpleMath;
@@ -31,7 +33,11 @@ void VoidPlanes::Draw()
     if (!EffectDraw::Bind(m_vertexBuffer)) {
         return;
     }
+    // Alpha 0.5 on the white texture: nothing for the alpha test to take (without the white
+    // texture a slot samples alpha 0).
+    const TzDirect3D& d3d = TzDirect3D::GetInstance();
+    const bool isAlphaPositive = d3d.m_texWhite && d3d.m_texWhite->m_srv;
     for (int i = 0; i < kPlaneCount; ++i) {
-        EffectDraw::Draw(m_planeWorlds[i], 4, static_cast<UINT>(4 * i));
+        EffectDraw::Draw(m_planeWorlds[i], 4, static_cast<UINT>(4 * i), isAlphaPositive);
     }
 }

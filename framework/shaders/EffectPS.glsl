@@ -12,7 +12,9 @@ layout(location = 0) out vec4 SV_Target0;
 void main()
 {
     vec4 c = texture(g_tex, vUV) * vColor;
+#ifndef QM_WITHOUT_ALPHA_TEST
     if (vAlphaTestThreshold >= c.a)
         discard;
+#endif
     SV_Target0 = c;
 }

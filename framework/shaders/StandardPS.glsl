@@ -52,8 +52,10 @@ void main()
     Material M = Material(vBaseColor, vEmissive, vMetallic, vRoughness);
     vec4 base = texture(g_baseTex, vUV) * M.BaseColor;
     vec4 albedo = base * vColor;
+#ifndef QM_WITHOUT_ALPHA_TEST
     if (vAlphaTestThreshold >= albedo.a)
         discard;
+#endif
 
     vec3 toCam = g_CamPos - vWorldPos;
     float dist = length(toCam);

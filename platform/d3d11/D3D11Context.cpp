@@ -772,22 +772,31 @@ void Context::SetClipOrigin(bool window)
 }
 
 // The framebuffer of the draw being made: the window while the picture of a window-backed
-// target is there and the draw needs neither depth nor stencil (nor another target); else the
-// textures, with the picture moved back first.
+// target is there and the draw needs no other target, and no depth but what the window's depth
+// buffer holds (and no stencil); else the textures, with the picture and the depth moved back
+// first.
 void Context::BindDrawTarget()
 {
     bool toWindow = false;
+    const D3D11_DEPTH_STENCIL_DESC& d = m_dss ? m_dss->m_desc : kDefaultDepthStencil;
+    const bool usesDepth = m_dsv && (d.DepthEnable || d.StencilEnable);
+    Texture2D* depth = m_dsv ? m_dsv->m_texture : nullptr;
     if (Texture2D* backed = m_backedTarget)
     {
-        const D3D11_DEPTH_STENCIL_DESC& d = m_dss ? m_dss->m_desc : kDefaultDepthStencil;
-        const bool usesDepth = m_dsv && (d.DepthEnable || d.StencilEnable);
-        const bool fitsWindow = m_isBackedTargetAlone && !usesDepth;
-        if (!fitsWindow)
+        const bool isDepthInWindow = depth && depth->m_depthInWindowOf == backed && !d.StencilEnable;
+        // A depth image the window could hold (had it been cleared there) asks for no texture:
+        // a frame that started in the texture for another reason leaves the next to the window.
+        const bool fitsWindow =
+            m_isBackedTargetAlone && (!usesDepth || isDepthInWindow || (!d.StencilEnable && DepthSuitsWindow(m_dsv, backed)));
+        toWindow = m_isBackedTargetAlone && (!usesDepth || isDepthInWindow) && backed->m_backing.isInWindow &&
+                   SDL_GL_GetCurrentWindow() == backed->m_backing.window;
+        if (!fitsWindow || (usesDepth && !isDepthInWindow && backed->m_backing.isInWindow))
             backed->m_backing.isTextureNeeded = true;
-        toWindow = fitsWindow && backed->m_backing.isInWindow && SDL_GL_GetCurrentWindow() == backed->m_backing.window;
         if (!toWindow && backed->m_backing.isInWindow)
             MovePictureToTexture(backed);
     }
+    if (!toWindow && usesDepth && depth->m_depthInWindowOf)
+        MoveDepthToTexture(depth);
     BindDrawFramebuffer(toWindow ? 0 : m_drawFbo);
     SetClipOrigin(toWindow);
     m_isDrawToWindow = toWindow;
@@ -831,6 +840,8 @@ void Context::CopyPicture(Texture2D* buffer, SDL_Window* window, GLint windowW, 
 
 void Context::NeedTexture(Texture2D* buffer)
 {
+    if (buffer->m_depthInWindowOf)
+        MoveDepthToTexture(buffer);
     if (!buffer->m_backing.window)
         return;
     buffer->m_backing.isTextureNeeded = true;
@@ -849,6 +860,55 @@ void Context::MovePictureToTexture(Texture2D* buffer)
     if (ReadWindowRows(buffer, 0, 0, w, h, f->glFormat, f->glType, bpp, rows.data()))
         UploadTexture(buffer, 0, 0, 0, w, h, rows.data(), w * bpp);
     ++m_stats.PictureCopies;
+}
+
+void Context::MoveDepthToTexture(Texture2D* depth)
+{
+    Texture2D* buffer = depth->m_depthInWindowOf;
+    if (!buffer)
+        return;
+    UnlinkDepth(depth);
+    // As with the picture: the next frame keeps its depth in the texture.
+    buffer->m_backing.isTextureNeeded = true;
+    const UINT w = depth->m_desc.Width, h = depth->m_desc.Height;
+    std::vector<BYTE> rows(size_t(w) * h * sizeof(float));
+    if (ReadWindowRows(buffer, 0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, sizeof(float), rows.data()))
+        UploadTexture(depth, 0, 0, 0, w, h, rows.data(), w * UINT(sizeof(float)));
+    ++m_stats.PictureCopies;
+}
+
+void Context::UnlinkDepth(Texture2D* texture)
+{
+    if (Texture2D* buffer = texture->m_depthInWindowOf)
+    {
+        buffer->m_backing.depth = nullptr;
+        texture->m_depthInWindowOf = nullptr;
+    }
+    if (Texture2D* depth = texture->m_backing.depth)
+    {
+        depth->m_depthInWindowOf = nullptr;
+        texture->m_backing.depth = nullptr;
+    }
+}
+
+// Whether a window-backed buffer's window can hold v's texture in its depth buffer: one 32-bit
+// float depth image of the buffer's size.
+bool Context::DepthSuitsWindow(const DepthStencilView* v, const Texture2D* buffer)
+{
+    const Texture2D* t = v->m_texture;
+    const D3D11_TEXTURE2D_DESC& d = t->m_desc;
+    return buffer->m_backing.hasDepth && t->m_storage->internalFormat == GL_DEPTH_COMPONENT32F && !t->m_storage->stencil &&
+           v->m_mip == 0 && d.MipLevels == 1 && d.ArraySize == 1 && d.SampleDesc.Count == 1 &&
+           d.Width == buffer->m_desc.Width && d.Height == buffer->m_desc.Height;
+}
+
+// Whether the window-backed target bound with v can take v's texture into its window's depth
+// buffer now: the target alone, its picture in the window, and a depth image that suits it.
+bool Context::DepthFitsWindow(const DepthStencilView* v) const
+{
+    const Texture2D* buffer = m_backedTarget;
+    return buffer && v == m_dsv && m_isBackedTargetAlone && buffer->m_backing.isInWindow &&
+           SDL_GL_GetCurrentWindow() == buffer->m_backing.window && DepthSuitsWindow(v, buffer);
 }
 
 void Context::ApplyViewport()
@@ -962,7 +1022,8 @@ void Context::ApplyBlendDepth()
         m_gl.colorMask = mask;
     }
 
-    // Without a depth view nothing is tested (a window's own depth buffer is never Direct3D's).
+    // Without a depth view nothing is tested (a window's own depth buffer is Direct3D's only
+    // while it holds that view's texture).
     const D3D11_DEPTH_STENCIL_DESC& d = m_dss ? m_dss->m_desc : kDefaultDepthStencil;
     SetCap(GL_DEPTH_TEST, d.DepthEnable != FALSE && m_dsv, m_gl.depthTest);
     if (d.DepthEnable)
@@ -1264,7 +1325,35 @@ void Context::ClearDepthStencilView(ID3D11DepthStencilView* p, UINT flags, FLOAT
     DepthStencilView* v = Impl<DepthStencilView>(p);
     if (!v || !(flags & (D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL)))
         return;
-    const bool hasStencil = v->m_texture->m_storage->stencil;
+    Texture2D* texture = v->m_texture;
+    const bool hasStencil = texture->m_storage->stencil;
+    if ((flags & D3D11_CLEAR_DEPTH) && !hasStencil)
+    {
+        // The whole depth image is new: in the window's depth buffer while the frame's picture
+        // is there.
+        if (v == m_dsv && UpdateTargets() && DepthFitsWindow(v))
+        {
+            Texture2D* buffer = m_backedTarget;
+            if (buffer->m_backing.depth && buffer->m_backing.depth != texture)
+                MoveDepthToTexture(buffer->m_backing.depth);
+            if (texture->m_depthInWindowOf != buffer)
+                UnlinkDepth(texture);
+            buffer->m_backing.depth = texture;
+            texture->m_depthInWindowOf = buffer;
+            BindDrawFramebuffer(0);
+            UnmaskForCopy();
+            if (m_gl.depthMask != 1)
+            {
+                glDepthMask(GL_TRUE);
+                m_gl.depthMask = 1;
+            }
+            glClearBufferfv(GL_DEPTH, 0, &depth);
+            return;
+        }
+        UnlinkDepth(texture);
+    }
+    else if (texture->m_depthInWindowOf)
+        MoveDepthToTexture(texture);
     const GLenum point = hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
     if (v == m_dsv)
         ApplyTargets();
@@ -1603,6 +1692,10 @@ void Context::CopyResource(ID3D11Resource* pDst, ID3D11Resource* pSrc)
     if (dd.Width != sd.Width || dd.Height != sd.Height || dd.MipLevels != sd.MipLevels || dd.ArraySize != sd.ArraySize ||
         dd.Usage == D3D11_USAGE_IMMUTABLE || GetFormatInfo(dd.Format)->group != GetFormatInfo(sd.Format)->group)
         return;
+    if (st->m_depthInWindowOf)
+        NeedTexture(st);
+    if (dt->m_depthInWindowOf)
+        UnlinkDepth(dt);
     if (st->m_backing.isInWindow)
     {
         // A staging copy reads the window; any other takes the picture back into the texture.

@@ -63,6 +63,7 @@ Texture2D::Texture2D(Device* device, const D3D11_TEXTURE2D_DESC& desc, const For
 
 Texture2D::~Texture2D()
 {
+    Context::UnlinkDepth(this);
     if (m_name)
     {
         m_device->m_context->ForgetGLTexture(m_name);
@@ -251,6 +252,8 @@ bool Device::InitGL(UINT flags)
     // Window buffers with alpha, as a swap chain's RGBA8 buffer has: there a frame can be drawn
     // in the window itself (DXGISwapChain.cpp).
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    // And a 24-bit depth buffer, where a swap chain's frame keeps its depth (DXGISwapChain.cpp).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     m_hidden = SDL_CreateWindow("d3d11", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!m_hidden)
     {

@@ -137,15 +137,21 @@ public:
     std::vector<bool> m_mapped;
 
     // Buffer 0 of a swap chain whose window's own back buffer can hold the picture: a frame
-    // cleared there and drawn without depth goes straight to the window, and Present copies
-    // nothing. Whatever needs the texture (depth, sampling, copies) moves the picture back.
+    // cleared there goes straight to the window, and Present copies nothing. A depth texture of
+    // the window's size cleared while the picture is there moves into the window's own depth
+    // buffer, so that depth-tested draws go there too. Whatever needs a texture (another
+    // depth view, sampling, copies) moves the picture, and the depth, back.
     struct WindowBacking
     {
         SDL_Window* window = nullptr;     // set when the window can stand for the buffer
+        bool hasDepth = false;            // the window's depth buffer can stand for a depth texture
         bool isInWindow = false;          // the picture is in the window; m_name is stale
         bool isTextureNeeded = false;     // since the last Present, something needed the texture
         bool isTexturePreferred = false;  // the last frame did: clears make the picture there
+        Texture2D* depth = nullptr;       // the depth texture whose contents are in the window
     } m_backing;
+    // A depth texture whose contents are in that buffer's window (m_name is stale), or null.
+    Texture2D* m_depthInWindowOf = nullptr;
 };
 
 class ShaderResourceView final : public Child<ID3D11ShaderResourceView>
@@ -572,6 +578,10 @@ public:
     bool WindowTakesPicture(Texture2D* buffer);
     void CopyPicture(Texture2D* buffer, SDL_Window* window, GLint windowW, GLint windowH);
     void MovePictureToTexture(Texture2D* buffer);
+    // A depth texture held in a window's depth buffer goes back into its texture.
+    void MoveDepthToTexture(Texture2D* depth);
+    // A buffer and a depth texture are unlinked (either is going away, or was overwritten).
+    static void UnlinkDepth(Texture2D* texture);
 
     D3D11_GL_STATS m_stats = {};
 
@@ -583,6 +593,8 @@ private:
     void BindDrawTarget();
     void SetClipOrigin(bool window);
     bool MakeWindowCurrent(SDL_Window* window);
+    static bool DepthSuitsWindow(const DepthStencilView* v, const Texture2D* buffer);
+    bool DepthFitsWindow(const DepthStencilView* v) const;
     // A window-backed buffer's texture is about to be read or written: the picture goes there,
     // and the next frame starts there.
     void NeedTexture(Texture2D* buffer);

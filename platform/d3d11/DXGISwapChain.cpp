@@ -1,6 +1,8 @@
 // DXGI: the factory and the windowed swap chain, whose buffer 0 is a texture blitted to the
 // window at Present, or, where the window allows, drawn in the window itself.
 #include "D3D11Internal.h"
+
+#include <cmath>
 #include "win32/Win32Sdl.h"
 
 namespace d3d11gl {
@@ -10,9 +12,11 @@ namespace {
 // with a lower-left origin), the same size, RGBA8 without multisampling, and contents that
 // survive a swap, so that the picture can still be read after Present. The context is current
 // on the window. The swap made here is the window's first, which costs what the first Present
-// would otherwise.
-bool WindowCanHoldPicture(Device* device, SDL_Window* window, const D3D11_TEXTURE2D_DESC& desc)
+// would otherwise. hasDepth: the window's depth buffer, too, has 24 bits or more and keeps its
+// contents over a swap, so that it can hold a depth texture's from one frame to the next.
+bool WindowCanHoldPicture(Device* device, SDL_Window* window, const D3D11_TEXTURE2D_DESC& desc, bool& hasDepth)
 {
+    hasDepth = false;
     if (!device->m_caps.clipControl ||
         (desc.Format != DXGI_FORMAT_R8G8B8A8_UNORM && desc.Format != DXGI_FORMAT_B8G8R8A8_UNORM))
         return false;
@@ -38,14 +42,34 @@ bool WindowCanHoldPicture(Device* device, SDL_Window* window, const D3D11_TEXTUR
     // A nearly black colour no fresh buffer holds, swapped, then looked for in two corners.
     const BYTE probe[4] = {1, 2, 3, 255};
     const float colour[4] = {probe[0] / 255.0f, probe[1] / 255.0f, probe[2] / 255.0f, probe[3] / 255.0f};
+    GLint depthType = GL_NONE, depthBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
+    if (depthType != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    const float depthProbe = 0.25f;
     context->UnmaskForCopy();
     glClearBufferfv(GL_COLOR, 0, colour);
+    if (depthBits >= 24)
+    {
+        GLboolean depthMask = GL_TRUE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+        glDepthMask(GL_TRUE);
+        glClearBufferfv(GL_DEPTH, 0, &depthProbe);
+        glDepthMask(depthMask);
+    }
     SDL_GL_SwapWindow(window);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     BYTE corners[2][4] = {};
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corners[0]);
     glReadPixels(w - 1, h - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corners[1]);
+    if (depthBits >= 24)
+    {
+        float depths[2] = {};
+        glReadPixels(0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depths[0]);
+        glReadPixels(w - 1, h - 1, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depths[1]);
+        hasDepth = std::fabs(depths[0] - depthProbe) < 1e-6f && std::fabs(depths[1] - depthProbe) < 1e-6f;
+    }
     return std::memcmp(corners[0], probe, 4) == 0 && std::memcmp(corners[1], probe, 4) == 0;
 }
 
@@ -64,6 +88,8 @@ public:
             CurrentScope scope(m_device);
             // The window may go before the buffer: a picture still in it moves back, if anyone
             // else holds the buffer (Release's count says).
+            if (Texture2D* depth = m_buffer->m_backing.depth)
+                m_device->m_context->MoveDepthToTexture(depth);
             m_buffer->AddRef();
             const bool isShared = m_buffer->Release() > 1;
             if (m_buffer->m_backing.isInWindow && isShared)
@@ -222,8 +248,12 @@ public:
         d.BufferDesc.Width = td.Width;
         d.BufferDesc.Height = td.Height;
         Texture2D* buffer = static_cast<Texture2D*>(texture);
-        if (WindowCanHoldPicture(device, window, td))
+        bool hasDepth = false;
+        if (WindowCanHoldPicture(device, window, td, hasDepth))
+        {
             buffer->m_backing.window = window;
+            buffer->m_backing.hasDepth = hasDepth;
+        }
         *pp = new SwapChain(device, window, d, buffer);
         return S_OK;
     }

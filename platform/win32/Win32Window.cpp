@@ -751,6 +751,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     // GL buffers with alpha, as the Direct3D stand-in's context has them: drivers that insist on
     // matching window and context formats then accept the one on the other.
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    // And with a 24-bit depth buffer, where the stand-in's swap chain keeps a frame's depth.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_Window* sdl = SDL_CreateWindow(title.c_str(), sdlX, sdlY, sdlWidth, sdlHeight, flags);
     if (sdl == nullptr)
     {

@@ -77,6 +77,25 @@ protected:
         TzDirect3D::GetInstance().DrawVertices(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP, 4, quad, sizeof(TzEffectShader::Vertex));
     }
 
+    // A full-viewport quad of the white texture at depth z, through the program the shader
+    // chooses for content that may have zero alpha.
+    void DrawChosenQuad(const XMFLOAT4& colour, float z)
+    {
+        TzEffectShader& shader = TzShaderManager::GetInstance().m_effectShader;
+        shader.SetToDevice();
+        shader.m_cbPerObject.Write();
+        shader.ChoosePixelProgram(false);
+        ID3D11ShaderResourceView* view = TzDirect3D::GetInstance().m_texWhite->m_srv;
+        m_context->PSSetShaderResources(0, 1, &view);
+        const TzEffectShader::Vertex quad[4] = {
+            {XMFLOAT3(-1, -1, z), XMFLOAT2(0, 1), colour},
+            {XMFLOAT3(-1, 1, z), XMFLOAT2(0, 0), colour},
+            {XMFLOAT3(1, -1, z), XMFLOAT2(1, 1), colour},
+            {XMFLOAT3(1, 1, z), XMFLOAT2(1, 0), colour},
+        };
+        TzDirect3D::GetInstance().DrawVertices(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP, 4, quad, sizeof(TzEffectShader::Vertex));
+    }
+
     bool IsBackground(int x, int y) const
     {
         const Rgba8 p = Pixel(x, y);
@@ -138,6 +157,66 @@ TEST_F(EffectShaderGL, AlphaTestDiscardsAtOrBelowTheThreshold)
             EXPECT_TRUE(IsBackground(10, 10));
         }
     }
+}
+
+// The program without the alpha test is chosen only where the test cannot change a pixel: a
+// threshold of 0 or less, and content whose alpha is above 0 or states under which a fragment of
+// alpha 0 or less changes nothing (no depth writes, a blend that keeps the destination).
+TEST_F(EffectShaderGL, TheAlphaTestIsLeftOutOnlyWhereItCannotChangeAPixel)
+{
+    TzDirect3D& d3d = TzDirect3D::GetInstance();
+    TzEffectShader& shader = TzShaderManager::GetInstance().m_effectShader;
+    ID3D11BlendState* alphaBlend = d3d.CreateBlendState(1);
+    ID3D11DepthStencilState* write = d3d.CreateDepthStencilState(true, true);
+    ID3D11DepthStencilState* noWrite = d3d.CreateDepthStencilState(true, false);
+    ASSERT_TRUE(alphaBlend && write && noWrite);
+    struct Case {
+        const char* name;
+        float threshold;
+        ID3D11BlendState* blend;
+        ID3D11DepthStencilState* depth;
+        bool isAlphaPositive;
+        bool isTestLeftOut;
+    } cases[] = {
+        {"added, no depth writes", 0.0f, s_additive, noWrite, false, true},
+        {"blended, no depth writes", 0.0f, alphaBlend, noWrite, false, true},
+        {"blended, depth written: a zero alpha would write depth", 0.0f, alphaBlend, write, false, false},
+        {"blended, depth written, positive content", 0.0f, alphaBlend, write, true, true},
+        {"opaque: a zero alpha would be written", 0.0f, s_opaque, noWrite, false, false},
+        {"a threshold above 0 takes some positive alphas", 0.5f, s_additive, noWrite, true, false},
+    };
+    const XMFLOAT4 colours[2] = {XMFLOAT4(1.0f, 0.0f, 0.0f, 0.0f), XMFLOAT4(1.0f, 0.0f, 0.0f, -0.25f)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        shader.m_cbPerObject.m_work.g_AlphaTestThreshold = c.threshold;
+        shader.m_cbPerObject.m_isDirty = true;
+        m_context->OMSetBlendState(c.blend, nullptr, 0xFFFFFFFF);
+        m_context->OMSetDepthStencilState(c.depth, 0);
+        shader.SetToDevice();
+        shader.ChoosePixelProgram(c.isAlphaPositive);
+        ID3D11PixelShader* bound = nullptr;
+        m_context->PSGetShader(&bound, nullptr, nullptr);
+        EXPECT_EQ(bound, c.isTestLeftOut ? shader.m_pPSNoAlphaTest : shader.m_pPS);
+        SafeRelease(bound);
+        if (c.isAlphaPositive) {
+            continue;
+        }
+        // Quads of alpha 0 and below, in front: whichever program drew them, nothing shows, and a
+        // quad behind them is still drawn.
+        for (const XMFLOAT4& colour : colours) {
+            DrawChosenQuad(colour, 0.25f);
+        }
+        EXPECT_TRUE(IsBackground(640, 360));
+        m_context->OMSetBlendState(s_opaque, nullptr, 0xFFFFFFFF);
+        DrawChosenQuad(XMFLOAT4(0.0f, 1.0f, 0.0f, 1.0f), 0.5f);
+        const Rgba8 p = Pixel(640, 360);
+        EXPECT_EQ(p.g, 255) << "hidden by a quad nothing was drawn of";
+    }
+    m_context->OMSetDepthStencilState(write, 0);
+    alphaBlend->Release();
+    write->Release();
+    noWrite->Release();
 }
 
 TEST_F(EffectShaderGL, TilingAndOffsetScaleTheTextureCoordinate)

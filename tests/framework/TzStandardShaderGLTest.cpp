@@ -519,6 +519,54 @@ TEST_F(StandardShaderGL, AlphaTestDiscardsAtOrBelowTheThreshold)
     }
 }
 
+// The program without the alpha test is chosen only for a subset whose albedo alpha is above 0
+// everywhere, under a threshold of 0 or less; elsewhere the test still keeps a discarded
+// fragment out of the depth buffer, so an opaque quad drawn behind it afterwards shows.
+TEST_F(StandardShaderGL, TheAlphaTestIsLeftOutOnlyForSubsetsOfPositiveAlpha)
+{
+    struct Case {
+        const char* name;
+        uint8_t texelAlpha;
+        uint32_t vertexColour;
+        float baseAlpha;
+        float threshold;
+        bool isTestLeftOut;
+    } cases[] = {
+        {"opaque texture, vertices and material", 255, 0xFFFFFFFF, 1.0f, 0.0f, true},
+        {"a texel of alpha 1/255 is still above 0", 1, 0xFFFFFFFF, 1.0f, 0.0f, true},
+        {"a texel of alpha 0", 0, 0xFFFFFFFF, 1.0f, 0.0f, false},
+        {"a vertex of alpha 0", 255, 0x00FFFFFF, 1.0f, 0.0f, false},
+        {"a base colour of alpha 0", 255, 0xFFFFFFFF, 0.0f, 0.0f, false},
+        {"a threshold above 0", 255, 0xFFFFFFFF, 0.4f, 0.5f, false},
+    };
+    TzStandardShader& shader = TzShaderManager::GetInstance().m_standardShader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Scene s;
+        s.baseTexel = TexelOf(0, 0, 255, c.texelAlpha);
+        s.vertexColour = c.vertexColour;
+        s.baseColour = Vector4(1, 1, 1, c.baseAlpha);
+        m_object.g_AlphaTestThreshold = c.threshold;
+        m_object.g_LightEnable = 0;
+        Draw(s);
+        ID3D11PixelShader* bound = nullptr;
+        m_context->PSGetShader(&bound, nullptr, nullptr);
+        EXPECT_EQ(bound, c.isTestLeftOut ? shader.m_pPSNoAlphaTest : shader.m_pPS);
+        SafeRelease(bound);
+        if (c.isTestLeftOut)
+            continue;
+        Scene behind;
+        behind.baseColour = Vector4(1, 0, 0, 1);
+        behind.world = Matrix::CreateTranslation(0, 0, 0.25f);
+        m_object.g_AlphaTestThreshold = 0.0f;
+        Draw(behind);
+        const Rgba8 p = Pixel(640, 360);
+        EXPECT_EQ(p.r, 255) << "hidden by a quad that was discarded";
+        EXPECT_EQ(p.b, 0);
+    }
+}
+
 TEST_F(StandardShaderGL, HalfBaseAlphaHalvesTheLitColourButNotTheCoverage)
 {
     Scene s = MakeScene(TexelOf(255, 255, 255, 255), 0xFFFFFFFF, {0.8f, 0.6f, 0.4f, 1.0f}, {0.1f, 0.1f, 0.1f}, TexelOf(255, 255, 255, 255),

@@ -302,6 +302,32 @@ TEST_F(TzTextureLoadGL, Cp932PathOpensTheFileOfThatName)
     EXPECT_EQ(tex.m_filepath, cp932);
 }
 
+// What the alpha test leans on: every texel read has an alpha above 0. An RGB file has none of
+// its own (opaque); one transparent texel, or a texture that may be drawn into, clears it.
+TEST_F(TzTextureLoadGL, AlphaAboveZeroIsKnownFromTheTexelsRead)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> png;
+        bool renderTarget;
+        bool isAlphaPositive;
+    } cases[] = {
+        {"RGBA, all opaque", MakeRgbaPng(4, 2), false, true},
+        {"RGB", MakePng(2, 1, 2, 8, {10, 20, 30, 40, 50, 60}), false, true},
+        {"alpha 1 is above 0", MakePng(2, 1, 6, 8, {1, 2, 3, 255, 4, 5, 6, 1}), false, true},
+        {"one texel of alpha 0", MakePng(2, 1, 6, 8, {1, 2, 3, 255, 4, 5, 6, 0}), false, false},
+        {"a render target", MakeRgbaPng(4, 2), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TzTexture tex;
+        ASSERT_TRUE(tex.Load(Put("alpha.png", c.png), c.renderTarget, false, false));
+        EXPECT_EQ(tex.m_isAlphaPositive, c.isAlphaPositive);
+        tex.Release();
+        EXPECT_FALSE(tex.m_isAlphaPositive) << "released, the texels are gone";
+    }
+}
+
 TEST_F(TzTextureLoadGL, RenderTargetFlagAddsItsView)
 {
     const std::string path = Put("rt.png", MakeRgbaPng(4, 4));

@@ -213,37 +213,130 @@ TEST_F(SwapChainGL, ViewportAndScissorCountFromTheTopLeft)
     EXPECT_EQ(Pixel(4, 2), kGrey);
 }
 
-TEST_F(SwapChainGL, ADepthDrawKeepsWhatWasDrawnAndLaterFramesStartInTheTexture)
+TEST_F(SwapChainGL, ADepthDrawKeepsWhatWasDrawnAndLaterFramesStartWhereTheyCan)
 {
-    ctx->OMSetRenderTargets(1, &rtv, dsv);
     ID3D11DepthStencilState* off = DepthState(false);
     ID3D11DepthStencilState* on = DepthState(true);
     ASSERT_TRUE(off && on);
-    // Frames with a depth draw after a draw without, then one without depth at all: the picture
-    // is the same whatever the layer did with it. Where the window holds the picture, the first
-    // depth draw moves it back once; the next frame starts in the texture, and the frame after
-    // a frame without depth starts in the window again.
-    struct Frame {
-        bool usesDepth;
-        UINT64 copiesInWindow;
-    } frames[] = {{true, 2}, {true, 1}, {false, 1}, {false, 0}};
-    for (const Frame& f : frames) {
-        SCOPED_TRACE(testing::Message() << "frame with depth " << f.usesDepth << ", " << f.copiesInWindow);
-        const UINT64 before = Copies();
-        ClearGrey();
-        ctx->OMSetDepthStencilState(off, 0);
-        Draw(Rect(0, 0, kW, kH / 2, 0.5f, 1, 0, 0));
-        ctx->OMSetDepthStencilState(f.usesDepth ? on : off, 0);
-        Draw(Rect(0, kH / 2, kW, kH, 0.25f, 0, 1, 0));
-        if (f.usesDepth) {
-            Draw(Rect(0, 0, kW, kH, 0.75f, 0, 0, 1));   // behind the green: only the upper half
+    // Frames with a depth draw after a draw without, then frames without depth at all: the
+    // picture is the same whatever the layer did with it. A 32-bit float depth image of the
+    // window's size moves into the window's own depth buffer at its clear, and nothing is copied.
+    // Any other (here one with stencil) stays a texture: the first depth draw moves the picture
+    // back once, the next frame starts in the texture, and the frame after a frame without depth
+    // starts in the window again.
+    struct Case {
+        DXGI_FORMAT format;
+        UINT64 copiesInWindow[4];
+    } cases[] = {{DXGI_FORMAT_D32_FLOAT, {0, 0, 0, 0}}, {DXGI_FORMAT_D24_UNORM_S8_UINT, {2, 1, 1, 0}}};
+    const bool frameUsesDepth[4] = {true, true, false, false};
+    for (const Case& c : cases) {
+        ID3D11Texture2D* texture = nullptr;
+        ID3D11DepthStencilView* view = nullptr;
+        D3D11_TEXTURE2D_DESC dd = {kW, kH, 1, 1, c.format, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_DEPTH_STENCIL, 0, 0};
+        ASSERT_EQ(device->CreateTexture2D(&dd, nullptr, &texture), S_OK);
+        ASSERT_EQ(device->CreateDepthStencilView(texture, nullptr, &view), S_OK);
+        ctx->OMSetRenderTargets(1, &rtv, view);
+        for (int i = 0; i < 4; ++i) {
+            const bool usesDepth = frameUsesDepth[i];
+            SCOPED_TRACE(testing::Message() << "format " << c.format << ", frame " << i);
+            const UINT64 before = Copies();
+            const float grey[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+            ctx->ClearRenderTargetView(rtv, grey);
+            ctx->ClearDepthStencilView(view, D3D11_CLEAR_DEPTH | D3D11_CLEAR_STENCIL, 1.0f, 0);
+            ctx->OMSetDepthStencilState(off, 0);
+            Draw(Rect(0, 0, kW, kH / 2, 0.5f, 1, 0, 0));
+            ctx->OMSetDepthStencilState(usesDepth ? on : off, 0);
+            Draw(Rect(0, kH / 2, kW, kH, 0.25f, 0, 1, 0));
+            if (usesDepth) {
+                Draw(Rect(0, 0, kW, kH, 0.75f, 0, 0, 1));   // behind the green: only the upper half
+            }
+            ASSERT_EQ(chain->Present(0, 0), S_OK);
+            EXPECT_EQ(Copies() - before, isWindowDrawn ? c.copiesInWindow[i] : 1u);
+            EXPECT_EQ(Pixel(0, 0), usesDepth ? (Rgba{0, 0, 255, 255}) : kRed);
+            EXPECT_EQ(Pixel(kW - 1, kH - 1), kGreen);
         }
-        ASSERT_EQ(chain->Present(0, 0), S_OK);
-        EXPECT_EQ(Copies() - before, isWindowDrawn ? f.copiesInWindow : 1u);
-        EXPECT_EQ(Pixel(0, 0), f.usesDepth ? (Rgba{0, 0, 255, 255}) : kRed);
-        EXPECT_EQ(Pixel(kW - 1, kH - 1), kGreen);
+        ctx->OMSetRenderTargets(1, &rtv, nullptr);
+        view->Release();
+        texture->Release();
     }
     off->Release();
+    on->Release();
+}
+
+// A depth image kept in the window is still the depth texture's, for whoever reads it next: a
+// depth test against another target, a staging copy, the texture outliving the swap chain.
+TEST_F(SwapChainGL, DepthKeptInTheWindowIsWhatTheTextureHolds)
+{
+    ID3D11DepthStencilState* on = DepthState(true);
+    ASSERT_NE(on, nullptr);
+    ctx->OMSetDepthStencilState(on, 0);
+    // Upper half at 0.75, lower half at 0.25, drawn in the window where it can hold them.
+    auto frame = [&] {
+        ctx->OMSetRenderTargets(1, &rtv, dsv);
+        ClearGrey();
+        Draw(Rect(0, 0, kW, kH / 2, 0.75f, 1, 0, 0));
+        Draw(Rect(0, kH / 2, kW, kH, 0.25f, 0, 1, 0));
+        EXPECT_EQ(chain->Present(0, 0), S_OK);
+    };
+    auto depthAt = [&](const std::vector<float>& d, UINT x, UINT y) { return d.empty() ? -1.0f : d[y * kW + x]; };
+    auto stagingDepth = [&] {
+        D3D11_TEXTURE2D_DESC sd = {kW, kH, 1, 1, DXGI_FORMAT_D32_FLOAT, {1, 0}, D3D11_USAGE_STAGING, 0, D3D11_CPU_ACCESS_READ, 0};
+        ID3D11Texture2D* staging = nullptr;
+        EXPECT_EQ(device->CreateTexture2D(&sd, nullptr, &staging), S_OK);
+        std::vector<float> values;
+        if (!staging)
+            return values;
+        ctx->CopyResource(staging, depth);
+        D3D11_MAPPED_SUBRESOURCE m = {};
+        EXPECT_EQ(ctx->Map(staging, 0, D3D11_MAP_READ, 0, &m), S_OK);
+        values.resize(kW * kH);
+        for (UINT y = 0; y < kH && m.pData; ++y)
+            std::memcpy(&values[y * kW], static_cast<const BYTE*>(m.pData) + y * m.RowPitch, kW * sizeof(float));
+        ctx->Unmap(staging, 0);
+        staging->Release();
+        return values;
+    };
+    // 24 bits of depth in the window: within 2^-24 of what a 32-bit float image holds.
+    const float close = 1.0f / (1 << 23);
+
+    frame();
+    EXPECT_EQ(Pixel(0, 0), kRed);
+    UINT64 before = Copies();
+    D3D11_TEXTURE2D_DESC td = {kW, kH, 1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 0}, D3D11_USAGE_DEFAULT, D3D11_BIND_RENDER_TARGET, 0, 0};
+    ID3D11Texture2D* other = nullptr;
+    ID3D11RenderTargetView* otherView = nullptr;
+    ASSERT_EQ(device->CreateTexture2D(&td, nullptr, &other), S_OK);
+    ASSERT_EQ(device->CreateRenderTargetView(other, nullptr, &otherView), S_OK);
+    const float black[4] = {0, 0, 0, 1};
+    ctx->ClearRenderTargetView(otherView, black);
+    ctx->OMSetRenderTargets(1, &otherView, dsv);
+    Draw(Rect(0, 0, kW, kH, 0.5f, 0, 0, 1));   // in front of the upper half only
+    EXPECT_EQ(ReadTargetPixel(otherView, 3, 2), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(ReadTargetPixel(otherView, 3, kH - 2), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(Copies() - before, isWindowDrawn ? 1u : 0u) << "the depth moved back once";
+    ctx->OMSetRenderTargets(1, &rtv, nullptr);
+    otherView->Release();
+    other->Release();
+
+    // That need counts against the frame being made since the last Present: the next frame is
+    // drawn in the texture, and shown by one copy; the one after that in the window again,
+    // whose depth a staging copy reads.
+    const UINT64 expected[3] = {isWindowDrawn ? 0u : 1u, 1u, isWindowDrawn ? 0u : 1u};
+    for (UINT64 copies : expected) {
+        before = Copies();
+        frame();
+        EXPECT_EQ(Copies() - before, copies);
+    }
+    std::vector<float> values = stagingDepth();
+    EXPECT_NEAR(depthAt(values, 3, 2), 0.75f, close);
+    EXPECT_NEAR(depthAt(values, 3, kH - 2), 0.25f, close);
+
+    frame();
+    ctx->OMSetRenderTargets(0, nullptr, nullptr);
+    SafeRelease(chain);
+    values = stagingDepth();
+    EXPECT_NEAR(depthAt(values, 0, 0), 0.75f, close) << "the swap chain gone, the depth stays";
+    EXPECT_NEAR(depthAt(values, kW - 1, kH - 1), 0.25f, close);
     on->Release();
 }
 
