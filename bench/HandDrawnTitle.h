@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include "HandDrawnGL.h"
 #include <stb/stb_image.h>
 
 #include <cstdlib>
@@ -108,14 +109,6 @@ private:
         return true;
     }
 
-    static GLuint Compile(GLenum type, const char* text)
-    {
-        const GLuint shader = glCreateShader(type);
-        glShaderSource(shader, 1, &text, nullptr);
-        glCompileShader(shader);
-        return shader;
-    }
-
     static GLuint Link()
     {
         // Row r of a W x H image: W x 1 pixels centred on (0, H / 2 - r) plus the placement,
@@ -148,21 +141,7 @@ void main()
     colour = t * vec4(1.0, 1.0, 1.0, alpha);
 }
 )";
-        const GLuint program = glCreateProgram();
-        const GLuint v = Compile(GL_VERTEX_SHADER, vs);
-        const GLuint f = Compile(GL_FRAGMENT_SHADER, fs);
-        glAttachShader(program, v);
-        glAttachShader(program, f);
-        glLinkProgram(program);
-        glDeleteShader(v);
-        glDeleteShader(f);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            glDeleteProgram(program);
-            return 0;
-        }
-        return program;
+        return handdrawn::Link(vs, fs);
     }
 
     void DrawImage(int slot, float placeY, float alpha, int firstShift)

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include "HandDrawnGL.h"
 #include <stb/stb_image.h>
 
 #include <vector>
@@ -50,8 +51,8 @@ public:
         glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
         if (!LoadTexture("Data/Object/StageObject/Panel.png"))
             return false;
-        m_stageProgram = Link(kStageVS, kStageFS);
-        m_planeProgram = Link(kPlaneVS, kPlaneFS);
+        m_stageProgram = handdrawn::Link(kStageVS, kStageFS);
+        m_planeProgram = handdrawn::Link(kPlaneVS, kPlaneFS);
         if (!m_stageProgram || !m_planeProgram)
             return false;
         glGenVertexArrays(2, m_vaos);
@@ -174,33 +175,6 @@ void main() { colour = tint; }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         stbi_image_free(texels);
         return true;
-    }
-
-    static GLuint Compile(GLenum type, const char* text)
-    {
-        const GLuint shader = glCreateShader(type);
-        glShaderSource(shader, 1, &text, nullptr);
-        glCompileShader(shader);
-        return shader;
-    }
-
-    static GLuint Link(const char* vs, const char* fs)
-    {
-        const GLuint program = glCreateProgram();
-        const GLuint v = Compile(GL_VERTEX_SHADER, vs);
-        const GLuint f = Compile(GL_FRAGMENT_SHADER, fs);
-        glAttachShader(program, v);
-        glAttachShader(program, f);
-        glLinkProgram(program);
-        glDeleteShader(v);
-        glDeleteShader(f);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            glDeleteProgram(program);
-            return 0;
-        }
-        return program;
     }
 
     SDL_Window* m_window = nullptr;
