@@ -96,19 +96,9 @@ bool TzEffectShader::Init()
     return true;
 }
 
-// Made on first need, not at start-up: the title's first frame does not wait for it.
 bool TzEffectShader::MakeProgramWithoutTest()
 {
-    if (!m_pPSNoAlphaTest && !m_isNoAlphaTestTried) {
-        m_isNoAlphaTestTried = true;
-        ID3D11Device* device = TzDirect3D::GetInstance().GetDevice();
-        const std::string source = TzWithoutAlphaTest(g_glslEffectPS);
-        const std::vector<BYTE> ps =
-            D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, source.c_str(), nullptr, 0, nullptr, 0, kPSTextures, 1);
-        if (!device || FAILED(device->CreatePixelShader(ps.data(), ps.size(), nullptr, &m_pPSNoAlphaTest)))
-            m_pPSNoAlphaTest = nullptr;
-    }
-    return m_pPSNoAlphaTest != nullptr;
+    return TzMakeProgramWithoutAlphaTest(g_glslEffectPS, nullptr, 0, kPSTextures, 1, m_pPSNoAlphaTest, m_isNoAlphaTestTried);
 }
 
 void TzEffectShader::ChoosePixelProgram(bool isAlphaPositive)

@@ -63,19 +63,9 @@ bool TzStandardShader::Init()
     return true;
 }
 
-// Made on first need, not at start-up: the title's first frame does not wait for it.
 bool TzStandardShader::MakeProgramWithoutTest()
 {
-    if (!m_pPSNoAlphaTest && !m_isNoAlphaTestTried) {
-        m_isNoAlphaTestTried = true;
-        ID3D11Device* device = TzDirect3D::GetInstance().GetDevice();
-        const std::string source = TzWithoutAlphaTest(g_glslStandardPS);
-        const std::vector<BYTE> ps =
-            D3D11MakeGLSLBytecode(D3D11_GLSL_PIXEL_SHADER, source.c_str(), nullptr, 0, kPSBlocks, 2, kPSTextures, 3);
-        if (!device || FAILED(device->CreatePixelShader(ps.data(), ps.size(), nullptr, &m_pPSNoAlphaTest)))
-            m_pPSNoAlphaTest = nullptr;
-    }
-    return m_pPSNoAlphaTest != nullptr;
+    return TzMakeProgramWithoutAlphaTest(g_glslStandardPS, kPSBlocks, 2, kPSTextures, 3, m_pPSNoAlphaTest, m_isNoAlphaTestTried);
 }
 
 void TzStandardShader::SetToDevice()
