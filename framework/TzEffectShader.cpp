@@ -5,6 +5,7 @@
 #include "TzDirect3D.h"
 #include "TzMeshVertex.h"
 #include "TzSafeRelease.h"
+#include "TzTexture.h"
 
 #include <string>
 #include <vector>
@@ -25,6 +26,32 @@ const D3D11_INPUT_ELEMENT_DESC kEffectLayout[] = {
     {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D11_INPUT_PER_VERTEX_DATA, 0},
     {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 20, D3D11_INPUT_PER_VERTEX_DATA, 0},
 };
+
+// Whether slot 0 samples the device's white texture, whose one texel of 1s any sampler but a
+// border or comparison one returns everywhere.
+bool IsWhiteBound(ID3D11DeviceContext* context)
+{
+    const TzTexture* white = TzDirect3D::GetInstance().m_texWhite.get();
+    if (!white || !white->m_srv)
+        return false;
+    ID3D11ShaderResourceView* view = nullptr;
+    context->PSGetShaderResources(0, 1, &view);
+    if (view)
+        view->Release();
+    if (view != white->m_srv)
+        return false;
+    ID3D11SamplerState* sampler = nullptr;
+    context->PSGetSamplers(0, 1, &sampler);
+    if (!sampler)
+        return true;  // the default sampler: linear, clamped
+    D3D11_SAMPLER_DESC d = {};
+    sampler->GetDesc(&d);
+    sampler->Release();
+    const bool isBorder = d.AddressU == D3D11_TEXTURE_ADDRESS_BORDER || d.AddressV == D3D11_TEXTURE_ADDRESS_BORDER;
+    const bool isComparison = d.Filter >= D3D11_FILTER_COMPARISON_MIN_MAG_MIP_POINT &&
+                              d.Filter <= D3D11_FILTER_COMPARISON_ANISOTROPIC;
+    return !isBorder && !isComparison;
+}
 
 // Whether the bound states leave the target as it was under a fragment whose alpha is 0 or
 // less (an 8-bit target clamps it to 0): nothing written to depth or stencil, and a blend that
@@ -101,6 +128,12 @@ bool TzEffectShader::MakeProgramWithoutTest()
     return TzMakeProgramWithoutAlphaTest(g_glslEffectPS, nullptr, 0, kPSTextures, 1, m_pPSNoAlphaTest, m_isNoAlphaTestTried);
 }
 
+bool TzEffectShader::MakeProgramUntextured()
+{
+    return TzMakeProgramWithoutAlphaTest(g_glslEffectPS, nullptr, 0, nullptr, 0, m_pPSUntextured, m_isUntexturedTried,
+                                         "#define QM_WITHOUT_TEXTURE\n");
+}
+
 void TzEffectShader::ChoosePixelProgram(bool isAlphaPositive)
 {
     ID3D11DeviceContext* context = TzDirect3D::GetInstance().m_pDeviceContext;
@@ -111,13 +144,15 @@ void TzEffectShader::ChoosePixelProgram(bool isAlphaPositive)
     context->PSGetShader(&bound, nullptr, nullptr);
     if (bound)
         bound->Release();
-    if (!bound || (bound != m_pPS && bound != m_pPSNoAlphaTest))
+    if (!bound || (bound != m_pPS && bound != m_pPSNoAlphaTest && bound != m_pPSUntextured))
         return;
     // The test discards alpha at or below the threshold: with a threshold of 0 or less, only
     // fragments of alpha 0 or less, which positive content never makes and these states ignore.
     const bool isTestIdle = m_cbPerObject.m_work.g_AlphaTestThreshold <= 0.0f &&
                             (isAlphaPositive || ZeroAlphaChangesNothing(context)) && MakeProgramWithoutTest();
     ID3D11PixelShader* wanted = isTestIdle ? m_pPSNoAlphaTest : m_pPS;
+    if (isTestIdle && IsWhiteBound(context) && MakeProgramUntextured())
+        wanted = m_pPSUntextured;
     if (wanted != bound)
         context->PSSetShader(wanted, nullptr, 0);
 }
@@ -141,6 +176,8 @@ void TzEffectShader::Release()
     SafeRelease(m_pPS);
     SafeRelease(m_pPSNoAlphaTest);
     m_isNoAlphaTestTried = false;
+    SafeRelease(m_pPSUntextured);
+    m_isUntexturedTried = false;
     SafeRelease(m_pInputLayout);
     SafeRelease(m_pInputLayoutMesh);
     m_cbPerObject.Release();

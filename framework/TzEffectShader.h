@@ -35,7 +35,8 @@ public:
     void SetToDevice();
     void Release();
     // Binds, for the draws that follow, the pixel program without the alpha test where the test
-    // cannot change a pixel, else m_pPS. isAlphaPositive: every texel times vertex colour the
+    // cannot change a pixel (and without the texture fetch where the white texture is bound),
+    // else m_pPS. isAlphaPositive: every texel times vertex colour the
     // draws make has an alpha above 0.
     void ChoosePixelProgram(bool isAlphaPositive);
 
@@ -46,11 +47,16 @@ public:
     // The same program without the alpha test, made on first need: a program that may discard
     // keeps the software rasteriser from rejecting hidden fragments early.
     ID3D11PixelShader* m_pPSNoAlphaTest = nullptr;
+    // And without the texture fetch, for draws with the white texture bound (texel 1 times the
+    // vertex colour is the vertex colour): the void planes fill the screen ten times over.
+    ID3D11PixelShader* m_pPSUntextured = nullptr;
     TzConstantBuffer<cbPerObject> m_cbPerObject;
 
 private:
     bool MakeProgramWithoutTest();
+    bool MakeProgramUntextured();
     bool m_isNoAlphaTestTried = false;
+    bool m_isUntexturedTried = false;
 };
 static_assert(sizeof(TzEffectShader::Vertex) == 36);
 static_assert(offsetof(TzEffectShader::Vertex, UV) == 12);

@@ -11,7 +11,12 @@ layout(location = 0) out vec4 SV_Target0;
 
 void main()
 {
+#ifdef QM_WITHOUT_TEXTURE
+    // Only while the white texel is bound: it multiplies by exactly 1.
+    vec4 c = vColor;
+#else
     vec4 c = texture(g_tex, vUV) * vColor;
+#endif
 #ifndef QM_WITHOUT_ALPHA_TEST
     if (vAlphaTestThreshold >= c.a)
         discard;

@@ -84,9 +84,9 @@ protected:
         TzEffectShader& shader = TzShaderManager::GetInstance().m_effectShader;
         shader.SetToDevice();
         shader.m_cbPerObject.Write();
-        shader.ChoosePixelProgram(false);
         ID3D11ShaderResourceView* view = TzDirect3D::GetInstance().m_texWhite->m_srv;
         m_context->PSSetShaderResources(0, 1, &view);
+        shader.ChoosePixelProgram(false);
         const TzEffectShader::Vertex quad[4] = {
             {XMFLOAT3(-1, -1, z), XMFLOAT2(0, 1), colour},
             {XMFLOAT3(-1, 1, z), XMFLOAT2(0, 0), colour},
@@ -194,10 +194,13 @@ TEST_F(EffectShaderGL, TheAlphaTestIsLeftOutOnlyWhereItCannotChangeAPixel)
         m_context->OMSetBlendState(c.blend, nullptr, 0xFFFFFFFF);
         m_context->OMSetDepthStencilState(c.depth, 0);
         shader.SetToDevice();
+        ID3D11ShaderResourceView* white = d3d.m_texWhite->m_srv;
+        m_context->PSSetShaderResources(0, 1, &white);
         shader.ChoosePixelProgram(c.isAlphaPositive);
         ID3D11PixelShader* bound = nullptr;
         m_context->PSGetShader(&bound, nullptr, nullptr);
-        EXPECT_EQ(bound, c.isTestLeftOut ? shader.m_pPSNoAlphaTest : shader.m_pPS);
+        // With the white texture bound, a program without the test fetches no texel either.
+        EXPECT_EQ(bound, c.isTestLeftOut ? shader.m_pPSUntextured : shader.m_pPS);
         SafeRelease(bound);
         if (c.isAlphaPositive) {
             continue;
@@ -217,6 +220,76 @@ TEST_F(EffectShaderGL, TheAlphaTestIsLeftOutOnlyWhereItCannotChangeAPixel)
     alphaBlend->Release();
     write->Release();
     noWrite->Release();
+}
+
+TEST_F(EffectShaderGL, TheTextureFetchIsLeftOutOnlyForTheWhiteTextureAndGivesTheSamePixels)
+{
+    TzDirect3D& d3d = TzDirect3D::GetInstance();
+    TzEffectShader& shader = TzShaderManager::GetInstance().m_effectShader;
+    // Another texture of one white texel: the same texel, but not known to be the white one.
+    const unsigned char texel[4] = {255, 255, 255, 255};
+    D3D11_SUBRESOURCE_DATA data = {texel, 4, 0};
+    TzTexture otherWhite;
+    ASSERT_TRUE(otherWhite.Create(1, 1, DXGI_FORMAT_R8G8B8A8_UNORM, 1, &data));
+    // A border sampler returns its border colour outside 0..1, not the texel.
+    D3D11_SAMPLER_DESC borderDesc = {};
+    borderDesc.Filter = D3D11_FILTER_MIN_MAG_MIP_POINT;
+    borderDesc.AddressU = borderDesc.AddressV = borderDesc.AddressW = D3D11_TEXTURE_ADDRESS_BORDER;
+    borderDesc.ComparisonFunc = D3D11_COMPARISON_ALWAYS;
+    ID3D11SamplerState* border = nullptr;
+    ASSERT_TRUE(SUCCEEDED(d3d.GetDevice()->CreateSamplerState(&borderDesc, &border)));
+    struct Case {
+        const char* name;
+        const TzTexture* texture;
+        ID3D11SamplerState* sampler;
+        bool isFetchLeftOut;
+    } cases[] = {
+        {"the white texture, a point sampler", d3d.m_texWhite.get(), s_point, true},
+        {"the white texture, the default sampler", d3d.m_texWhite.get(), nullptr, true},
+        {"the white texture, a border sampler", d3d.m_texWhite.get(), border, false},
+        {"another white texel", &otherWhite, s_point, false},
+    };
+    // Over the blended clear colour, in 8 bits: the chosen program's pixels are the alpha-tested
+    // program's, to the byte.
+    ID3D11BlendState* alphaBlend = d3d.CreateBlendState(1);
+    ASSERT_NE(alphaBlend, nullptr);
+    const XMFLOAT4 colour(0.37f, 0.61f, 0.13f, 0.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rgba8 pixels[2] = {};
+        for (int pass = 0; pass < 2; ++pass) {
+            SetUp();
+            m_context->OMSetBlendState(alphaBlend, nullptr, 0xFFFFFFFF);
+            m_context->PSSetSamplers(0, 1, &c.sampler);
+            shader.SetToDevice();
+            ID3D11ShaderResourceView* view = c.texture->m_srv;
+            m_context->PSSetShaderResources(0, 1, &view);
+            if (pass == 1) {
+                shader.ChoosePixelProgram(true);
+                ID3D11PixelShader* bound = nullptr;
+                m_context->PSGetShader(&bound, nullptr, nullptr);
+                EXPECT_EQ(bound, c.isFetchLeftOut ? shader.m_pPSUntextured : shader.m_pPSNoAlphaTest);
+                SafeRelease(bound);
+            }
+            shader.m_cbPerObject.Write();
+            const TzEffectShader::Vertex quad[4] = {
+                {XMFLOAT3(-1, -1, 0.5f), XMFLOAT2(0, 1), colour},
+                {XMFLOAT3(-1, 1, 0.5f), XMFLOAT2(0, 0), colour},
+                {XMFLOAT3(1, -1, 0.5f), XMFLOAT2(1, 1), colour},
+                {XMFLOAT3(1, 1, 0.5f), XMFLOAT2(1, 0), colour},
+            };
+            d3d.DrawVertices(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP, 4, quad, sizeof(TzEffectShader::Vertex));
+            pixels[pass] = Pixel(640, 360);
+        }
+        EXPECT_EQ(pixels[1].r, pixels[0].r);
+        EXPECT_EQ(pixels[1].g, pixels[0].g);
+        EXPECT_EQ(pixels[1].b, pixels[0].b);
+        EXPECT_EQ(pixels[1].a, pixels[0].a);
+        EXPECT_FALSE(IsBackground(640, 360)) << "the quad was drawn";
+    }
+    m_context->PSSetSamplers(0, 1, &s_point);
+    alphaBlend->Release();
+    border->Release();
 }
 
 TEST_F(EffectShaderGL, TilingAndOffsetScaleTheTextureCoordinate)
