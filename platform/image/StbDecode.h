@@ -26,6 +26,10 @@ namespace DirectX::StbDecode
 namespace
 {
 
+// Little-endian fields of the headers the data checks read.
+inline uint32_t Le16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+inline uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
+
 // Whether the file holds every byte stb_image will read for the image its header declares.
 // stb_image allocates the whole image first and pads whatever the file lacks with zeros (or
 // leaves it unset), so a header alone would make a texture of hundreds of megabytes.

@@ -23,11 +23,11 @@ bool TgaDataCovers(const uint8_t* p, size_t n)
         return false;
     const bool isIndexed = p[1] == 1;
     const bool isRle = p[2] >= 8;
-    const uint64_t paletteStart = uint64_t(p[3]) | uint64_t(p[4]) << 8;
-    const uint64_t paletteLength = uint64_t(p[5]) | uint64_t(p[6]) << 8;
+    const uint64_t paletteStart = StbDecode::Le16(p + 3);
+    const uint64_t paletteLength = StbDecode::Le16(p + 5);
     const uint64_t paletteEntryBytes = (uint64_t(p[7]) + 7) / 8;
-    const uint64_t width = uint64_t(p[12]) | uint64_t(p[13]) << 8;
-    const uint64_t height = uint64_t(p[14]) | uint64_t(p[15]) << 8;
+    const uint64_t width = StbDecode::Le16(p + 12);
+    const uint64_t height = StbDecode::Le16(p + 14);
     // 15- and 16-bit texels and 16-bit indices take two bytes, the others their bits / 8.
     const uint64_t pixelBytes = (uint64_t(p[16]) + 7) / 8;
 

@@ -44,8 +44,8 @@ bool PngChunksFit(const uint8_t* p, size_t n)
     return true;
 }
 
-uint32_t Le16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
+using StbDecode::Le16;
+using StbDecode::Le32;
 
 // stb_image reads a BMP's rows for as many as its header claims and fills what the file lacks
 // with zeros: a 54-byte header alone would make a 256 MiB texture. Every row must be in the
