@@ -222,6 +222,11 @@ void Game::Draw()
     shaders.m_standardShader.SetToDevice();
     m_wire->Draw();
     m_stage->Draw();
+    // The stage is most of the frame's opaque pixels: sent on now, it is drawn while the rest of
+    // the frame is still being issued (a software rasteriser waits for a flush to start).
+    if (d3d.m_pDeviceContext) {
+        d3d.m_pDeviceContext->Flush();
+    }
     m_enemyManager->Draw();
 
     shaders.m_effectShader.SetToDevice();
