@@ -57,6 +57,7 @@ bool Application::Init(int width, int height)
 
 void Application::Execute()
 {
+    TitleScene::DecodeAhead();
     if (!Init(1280, 720))
     {
         // Whatever was made is cleaned up by the singletons' exit-time destruction.

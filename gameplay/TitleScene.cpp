@@ -10,6 +10,7 @@
 #include "TzSoundEffect.h"
 #include "TzSoundInstance.h"
 #include "TzTexture.h"
+#include "TzTextureLoad.h"
 #include "win32/Win32.h"
 
 using namespace DirectX;
@@ -24,12 +25,21 @@ constexpr float kFadeEnd = 1.05f;
 constexpr int32_t kJitterRest = 3;
 constexpr int32_t kJitterFadeStep = 5;
 
+const char kTitlePath[] = "Data/Texture/Title.png";
+const char kTitleCharPath[] = "Data/Texture/TitleChar.png";
+const char kBlackPath[] = "Data/Texture/Black.png";
+
 bool IsHeld(int virtualKey)
 {
     return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
 }
 
 }  // namespace
+
+void TitleScene::DecodeAhead()
+{
+    TzDecodeAhead({kTitlePath, kTitleCharPath, kBlackPath});
+}
 
 TitleScene::TitleScene()
     : m_titleCharTransform(Matrix::CreateTranslation(0.0f, -210.0f, 0.0f))
@@ -39,9 +49,9 @@ TitleScene::TitleScene()
     gm.m_playSeconds = 0;
     gm.m_retryCount = 0;
 
-    m_texTitle = gm.m_textureCache.Get("Data/Texture/Title.png");
-    m_texTitleChar = gm.m_textureCache.Get("Data/Texture/TitleChar.png");
-    m_texBlack = gm.m_textureCache.Get("Data/Texture/Black.png");
+    m_texTitle = gm.m_textureCache.Get(kTitlePath);
+    m_texTitleChar = gm.m_textureCache.Get(kTitleCharPath);
+    m_texBlack = gm.m_textureCache.Get(kBlackPath);
 
     BgmPlayer& bgm = BgmPlayer::GetInstance();
     bgm.PlayTitleBgm();

@@ -16,6 +16,9 @@ class TitleScene : public Scene {
 public:
     // Resets the run statistics and starts the title music.
     TitleScene();
+    // Starts decoding the title's images (TzDecodeAhead): called before the window and the
+    // device are made, which take the first tenth of a second.
+    static void DecodeAhead();
     ~TitleScene() override;
 
     void Update() override;

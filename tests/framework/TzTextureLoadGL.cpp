@@ -290,6 +290,37 @@ TEST_F(TzTextureLoadGL, UnreadableFilesGiveFalseAndAnEmptyTexture)
     }
 }
 
+// A file decoded ahead is taken by the next load of its path, which no longer reads the file;
+// the load after that reads it again. Unreadable files decoded ahead still give nothing, and a
+// decode never taken is waited for at exit.
+TEST_F(TzTextureLoadGL, FilesDecodedAheadAreTakenOnceByTheirNextLoad)
+{
+    const std::string path = Put("ahead.png", MakeRgbaPng(8, 4));
+    const std::string missing = (m_dir.Path() / "missing.png").string();
+    const auto png = MakeRgbaPng(8, 8);
+    const std::string cut = Put("cut.png", std::vector<uint8_t>(png.begin(), png.begin() + 50));
+    TzDecodeAhead({path, path, missing, cut, Put("never-taken.png", MakeRgbaPng(16, 16))});
+    // Whatever is on disk when the load comes, the image decoded ahead is the one loaded.
+    Put("ahead.png", MakeRgbaPng(2, 2));
+    TzTexture ahead;
+    ASSERT_TRUE(ahead.Load(path));
+    EXPECT_EQ(ahead.m_desc.Width, 8u);
+    const auto pixels = texturedraw::DrawAndRead(s_device.device, s_device.context, ahead.m_srv, 8, 4);
+    ASSERT_EQ(pixels.size(), 8u * 4 * 4);
+    for (UINT y = 0; y < 4; ++y)
+        for (UINT x = 0; x < 8; ++x)
+            EXPECT_EQ(texturedraw::PixelAt(pixels, 8, x, y), Texel(x, y)) << x << "," << y;
+    TzTexture again;
+    ASSERT_TRUE(again.Load(path));
+    EXPECT_EQ(again.m_desc.Width, 2u) << "the second load reads the file";
+
+    for (const std::string& bad : {missing, cut}) {
+        TzTexture tex;
+        EXPECT_FALSE(tex.Load(bad)) << bad;
+        EXPECT_EQ(tex.m_srv, nullptr) << bad;
+    }
+}
+
 TEST_F(TzTextureLoadGL, Cp932PathOpensTheFileOfThatName)
 {
     // "テスト画像.png": on disk in UTF-8, asked for in code page 932.
