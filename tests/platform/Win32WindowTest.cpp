@@ -9,6 +9,9 @@
 #include "win32/Win32Script.h"
 #include "win32/Win32Sdl.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 namespace {
 
 struct Seen
@@ -298,6 +301,17 @@ TEST_F(Win32Window, CursorPositionIsScreenCoordinates)
     EXPECT_EQ(cursor.y, -kScriptCursorLimit + 5);
 }
 
+// Until the X server has handled what was sent and the events it made are queued: a warp's own
+// motion comes back from the server, and on a busy machine it would otherwise arrive after a
+// motion pushed next.
+void SyncWithServer(HWND hWnd)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(Win32GetSdlWindow(hWnd), &info) && info.subsystem == SDL_SYSWM_X11)
+        XSync(info.info.x11.display, False);
+}
+
 SDL_Event Motion(HWND hWnd, int x, int y, int dx, int dy)
 {
     SDL_Event event {};
@@ -335,6 +349,8 @@ TEST_F(Win32Window, CursorIsWherePointerIsAndTheHeldMouseIsConfined)
     EXPECT_TRUE(isConfined());
     EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
     SetCursorPos(origin.x + 160, origin.y + 100);
+    SyncWithServer(m_hWnd);
+    Pump();
     event = Motion(m_hWnd, 165, 98, 50, -20);
     SDL_PushEvent(&event);
     Pump();
