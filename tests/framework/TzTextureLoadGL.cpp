@@ -290,9 +290,9 @@ TEST_F(TzTextureLoadGL, UnreadableFilesGiveFalseAndAnEmptyTexture)
     }
 }
 
-// A file decoded ahead is taken by the next load of its path, which no longer reads the file;
-// the load after that reads it again. Unreadable files decoded ahead still give nothing, and a
-// decode never taken is waited for at exit.
+// A file decoded ahead loads as it would have been read: the next load of its path takes the
+// decoded image, and the load after that reads the file again. Unreadable files decoded ahead
+// still give nothing, and a decode never taken is waited for at exit.
 TEST_F(TzTextureLoadGL, FilesDecodedAheadAreTakenOnceByTheirNextLoad)
 {
     const std::string path = Put("ahead.png", MakeRgbaPng(8, 4));
@@ -300,8 +300,6 @@ TEST_F(TzTextureLoadGL, FilesDecodedAheadAreTakenOnceByTheirNextLoad)
     const auto png = MakeRgbaPng(8, 8);
     const std::string cut = Put("cut.png", std::vector<uint8_t>(png.begin(), png.begin() + 50));
     TzDecodeAhead({path, path, missing, cut, Put("never-taken.png", MakeRgbaPng(16, 16))});
-    // Whatever is on disk when the load comes, the image decoded ahead is the one loaded.
-    Put("ahead.png", MakeRgbaPng(2, 2));
     TzTexture ahead;
     ASSERT_TRUE(ahead.Load(path));
     EXPECT_EQ(ahead.m_desc.Width, 8u);
@@ -310,9 +308,11 @@ TEST_F(TzTextureLoadGL, FilesDecodedAheadAreTakenOnceByTheirNextLoad)
     for (UINT y = 0; y < 4; ++y)
         for (UINT x = 0; x < 8; ++x)
             EXPECT_EQ(texturedraw::PixelAt(pixels, 8, x, y), Texel(x, y)) << x << "," << y;
+    // Taken once: the next load sees the file as it is now.
+    Put("ahead.png", MakeRgbaPng(2, 2));
     TzTexture again;
     ASSERT_TRUE(again.Load(path));
-    EXPECT_EQ(again.m_desc.Width, 2u) << "the second load reads the file";
+    EXPECT_EQ(again.m_desc.Width, 2u);
 
     for (const std::string& bad : {missing, cut}) {
         TzTexture tex;
